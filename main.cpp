@@ -1,0 +1,2 @@
+// main.cpp -- placeholder until the real host is built.
+int main() { return 0; }

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Dovrin three ways and runs every test:
+# the plain build (unit, headless games, the real program in Xvfb, benchmarks built),
+# then AddressSanitizer with UndefinedBehaviorSanitizer, then ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+run_build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DDOVRIN_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+}
+
+run_build build/test-plain
+ctest --test-dir build/test-plain --output-on-failure -j"$jobs"
+
+# Sanitizer builds run the core and game tests; the real window is covered by the plain build.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_build build/test-asan -DDOVRIN_SANITIZE=address,undefined -DDOVRIN_X11=OFF -DDOVRIN_BENCH=OFF
+ctest --test-dir build/test-asan --output-on-failure -j"$jobs" -LE slow
+
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+run_build build/test-tsan -DDOVRIN_SANITIZE=thread -DDOVRIN_X11=OFF -DDOVRIN_BENCH=OFF
+ctest --test-dir build/test-tsan --output-on-failure -j"$jobs" -LE slow
