@@ -1,0 +1,10 @@
+# Benchmarks: one program per file in bench/.
+if(DOVRIN_BENCH)
+  find_package(benchmark REQUIRED)
+  file(GLOB DOVRIN_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  foreach(source ${DOVRIN_BENCH_SOURCES})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE dovrin_game dovrin_headless benchmark::benchmark_main)
+  endforeach()
+endif()
