@@ -91,29 +91,41 @@ void Music::play_note(double frequency, double note_seconds) {
   queue_tone(samples);
 }
 
-std::vector<int16_t> Music::make_triangle_tone(double frequency, double seconds, double volume) {
+std::vector<int16_t> Music::triangle_wave(double frequency, double seconds, double volume) {
   const size_t n = std::max<size_t>(1, static_cast<size_t>(kFrameRate * seconds));
   const double amplitude = 32'767 * volume;
   const double step = (4 * frequency * seconds) / (kFrameRate * seconds);
   std::vector<int16_t> samples(n);
   double v = 0;
   bool rising = true;
-  bool was_positive = true;  // the frame before the first counts as positive
-  size_t last_rise = 0;      // 0: none found (frame 0 can never be one)
   for (size_t i = 0; i < n; ++i) {
-    const auto sample = static_cast<int16_t>(amplitude * v);
-    samples[i] = sample;
-    if (sample > 0 && !was_positive) last_rise = i;
-    was_positive = sample > 0;
+    samples[i] = static_cast<int16_t>(amplitude * v);
     if (rising) {
       v += step;
-      if (v >= 1) v = 2 - v, rising = false;
+      if (v >= 1) {
+        v = 2 - v;
+        rising = false;
+      }
     } else {
       v -= step;
-      if (v <= -1) v = -2 - v, rising = true;
+      if (v <= -1) {
+        v = -2 - v;
+        rising = true;
+      }
     }
   }
+  return samples;
+}
+
+std::vector<int16_t> Music::make_triangle_tone(double frequency, double seconds, double volume) {
+  std::vector<int16_t> samples = triangle_wave(frequency, seconds, volume);
   // End at the start of a cycle, near zero, so the tone stops without a click.
+  bool was_positive = true;  // the frame before the first counts as positive
+  size_t last_rise = 0;      // 0: none (frame 0 can never be one)
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] > 0 && !was_positive) last_rise = i;
+    was_positive = samples[i] > 0;
+  }
   if (last_rise > 0) samples.resize(last_rise);
   return samples;
 }

@@ -26,8 +26,9 @@ class Music {
   // for the foreground part of each note. Errors raise 5 and stop the string.
   void play_music_string(std::string_view notes);
 
-  // One tone's samples (both channels equal): a triangle wave from 0 rising, `seconds` long, cut
-  // just before its last rising zero crossing.
+  // A triangle wave from 0 rising, trunc(44,100 x seconds) frames (at least one), at volume x full scale.
+  static std::vector<int16_t> triangle_wave(double frequency, double seconds, double volume);
+  // One tone's samples (both channels equal): the wave cut just before its last rising zero crossing.
   static std::vector<int16_t> make_triangle_tone(double frequency, double seconds, double volume);
   // Game's thread: appends a note's samples to the stream and waits as the foreground mode does.
   void queue_tone(const std::vector<int16_t>& samples);
