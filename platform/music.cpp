@@ -43,8 +43,10 @@ void Music::play_music_string(std::string_view notes) {
     if (c >= 'A' && c <= 'G') {
       int semitone = kSemitoneAboveC[c - 'A'];
       skip_blanks(notes, i);
-      if (i < notes.size() && (notes[i] == '#' || notes[i] == '+')) ++semitone, ++i;
-      else if (i < notes.size() && notes[i] == '-') --semitone, ++i;
+      if (i < notes.size() && (notes[i] == '#' || notes[i] == '+' || notes[i] == '-')) {
+        semitone += notes[i] == '-' ? -1 : 1;
+        ++i;
+      }
       skip_blanks(notes, i);
       const int length = read_number(notes, i);
       if (length == 0 || length > 64) return steps.raise_runtime_error(5);
