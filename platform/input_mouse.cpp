@@ -21,7 +21,8 @@ int16_t to_int16(int v) {
 // Nearest page pixel (ties to even) of a window pixel, held inside the page.
 float window_to_page(int v, double origin, double scale, int last) {
   const double page = std::nearbyint((v - origin + 0.5) / scale - 0.5);
-  return static_cast<float>(std::clamp(page, 0.0, static_cast<double>(last)));
+  if (!(page > 0)) return 0;  // also keeps a rounded -0 from reaching the game
+  return static_cast<float>(std::min(page, static_cast<double>(last)));
 }
 
 // Button numbers of the game: 1 left, 2 right, 3 middle.
