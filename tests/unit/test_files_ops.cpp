@@ -1,0 +1,294 @@
+// File number 1 on a real folder: opening, the error numbers, and the rewrite that keeps the old file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/host_headless/headless_host.h"
+#include "platform/platform.h"
+
+namespace dovrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spit(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every test runs in a fresh folder of its own, which anybody may write.
+struct FilesTest : ::testing::Test {
+  HeadlessHost host;
+  Platform p{host};
+  fs::path old_dir = fs::current_path();
+  fs::path dir;
+
+  FilesTest() {
+    host.attach(p);
+    char name[] = "/tmp/dovrin-files-XXXXXX";
+    dir = ::mkdtemp(name);
+    ::chmod(dir.c_str(), 0777);
+    fs::current_path(dir);
+  }
+  ~FilesTest() override {
+    p.files().close_all();
+    fs::current_path(old_dir);
+    fs::remove_all(dir);
+  }
+
+  // The pending error, cleared as the boundary's report would clear it.
+  int take_error() {
+    const int error = p.steps().pending_error();
+    if (error) p.step(1);
+    return error;
+  }
+  // Names in the folder, to see that no temporary file is left behind.
+  std::vector<std::string> listing() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// Runs `check` in a child process, without root's power over permissions when asked; returns its
+// complaints.
+std::string in_child(const std::function<std::string()>& check, bool ordinary_user) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string out;
+    if (ordinary_user && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      out = "could not leave root";
+    else out = check();
+    if (!out.empty() && ::write(fds[1], out.data(), out.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (child ended badly)";
+  return out;
+}
+
+std::string expect_eq(const std::string& what, long got, long want) {
+  return got == want ? "" : what + ": " + std::to_string(got) + " instead of " + std::to_string(want) + "; ";
+}
+
+TEST_F(FilesTest, ExistsMeansAFileNotAFolder) {
+  spit("a.txt", "x");
+  fs::create_directory("folder");
+  EXPECT_TRUE(p.file_exists("a.txt"));
+  EXPECT_FALSE(p.file_exists("folder"));
+  EXPECT_FALSE(p.file_exists("missing"));
+  p.steps().raise_runtime_error(62);
+  EXPECT_FALSE(p.file_exists("a.txt"));  // nothing happens while an error is pending
+}
+
+TEST_F(FilesTest, OpenFailuresAndTheirNumbers) {
+  spit("plain", "x");
+  fs::create_directory("folder");
+  struct Case {
+    const char* name;
+    FileMode mode;
+    int error;
+  };
+  const Case cases[] = {
+      {"missing", FileMode::Input, 53},
+      {"nowhere/missing", FileMode::Input, 76},
+      {"plain/missing", FileMode::Input, 76},   // a file where a folder should be
+      {"folder", FileMode::Input, 75},          // the first byte cannot be read
+      {"folder", FileMode::Output, 70},
+      {"nowhere/new", FileMode::Output, 76},
+      {"plain/new", FileMode::Output, 76},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.open_file(c.name, c.mode, 1);
+    EXPECT_EQ(take_error(), c.error);
+    // The file is not open: every read or write reports 52, and the close does nothing.
+    std::string text = "kept";
+    p.input_string_field(1, text);
+    EXPECT_EQ(take_error(), 52);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(p.input_number_field(1), 0);
+    EXPECT_EQ(take_error(), 52);
+    p.print_to_file(1, "x", false, true);
+    EXPECT_EQ(take_error(), 52);
+    p.close_file(1);
+    EXPECT_EQ(take_error(), 0);
+  }
+  EXPECT_TRUE(fs::is_directory("folder"));
+  EXPECT_EQ(slurp("plain"), "x");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"folder", "plain"}));
+}
+
+TEST_F(FilesTest, OnlyFileNumberOne) {
+  spit("a", "1\r\n");
+  p.open_file("a", FileMode::Input, 2);
+  EXPECT_EQ(take_error(), 52);
+  p.open_file("a", FileMode::Input, 1);
+  EXPECT_EQ(take_error(), 0);
+  EXPECT_EQ(p.input_number_field(2), 0);
+  EXPECT_EQ(take_error(), 52);
+  EXPECT_EQ(p.input_number_field(1), 1);
+  EXPECT_EQ(take_error(), 0);
+}
+
+TEST_F(FilesTest, ReadsFieldsThenReportsTheEnd) {
+  spit("a", " Name One , 7 \r\nsecond\x1a" "hidden\r\n");
+  p.open_file("a", FileMode::Input, 1);
+  std::string text;
+  p.input_string_field(1, text);
+  EXPECT_EQ(text, "Name One");
+  EXPECT_EQ(p.input_number_field(1), 7);
+  p.input_string_field(1, text);
+  EXPECT_EQ(text, "second");
+  EXPECT_EQ(take_error(), 0);
+  p.input_string_field(1, text);
+  EXPECT_EQ(take_error(), 62);
+  EXPECT_EQ(text, "");
+  p.close_file(1);
+  p.close_file(1);  // not open any more: nothing
+  EXPECT_EQ(take_error(), 0);
+}
+
+TEST_F(FilesTest, FileStartingWithTheEndMarkIsEmpty) {
+  spit("a", "\x1a" "1\r\n");
+  p.open_file("a", FileMode::Input, 1);
+  EXPECT_EQ(take_error(), 0);
+  EXPECT_EQ(p.input_number_field(1), 0);
+  EXPECT_EQ(take_error(), 62);
+}
+
+TEST_F(FilesTest, WritesBytesBlankAndLineEnd) {
+  p.open_file("out", FileMode::Output, 1);
+  p.print_to_file(1, std::string("a\0\xff", 3), false, true);
+  p.print_to_file(1, " 12", true, true);
+  p.print_to_file(1, "tail", false, false);
+  p.close_file(1);
+  EXPECT_EQ(take_error(), 0);
+  EXPECT_EQ(slurp("out"), std::string("a\0\xff\r\n 12 \r\ntail", 15));
+  EXPECT_EQ(listing(), std::vector<std::string>{"out"});
+}
+
+TEST_F(FilesTest, RewriteReplacesTheFileOnlyAtTheGamesClose) {
+  spit("t", "old content\r\n");
+  ::chmod("t", 0640);
+  p.open_file("t", FileMode::Output, 1);
+  p.print_to_file(1, "new", false, true);
+  EXPECT_EQ(slurp("t"), "old content\r\n");  // still whole while the rewrite runs
+  p.close_file(1);
+  EXPECT_EQ(take_error(), 0);
+  EXPECT_EQ(slurp("t"), "new\r\n");
+  EXPECT_EQ(fs::status("t").permissions() & fs::perms::all, fs::perms(0640));
+  EXPECT_EQ(listing(), std::vector<std::string>{"t"});
+}
+
+TEST_F(FilesTest, EndOfProgramMidRewriteKeepsTheOldFile) {
+  spit("t", "old\r\n");
+  p.open_file("t", FileMode::Output, 1);
+  p.print_to_file(1, "half", false, true);
+  p.files().close_all();
+  EXPECT_EQ(slurp("t"), "old\r\n");
+  EXPECT_EQ(listing(), std::vector<std::string>{"t"});
+  // A file that did not exist is not created by an unfinished rewrite.
+  p.open_file("fresh", FileMode::Output, 1);
+  p.print_to_file(1, "x", false, true);
+  p.files().close_all();
+  EXPECT_FALSE(fs::exists("fresh"));
+}
+
+TEST_F(FilesTest, RewriteThroughALinkReplacesItsTarget) {
+  fs::create_directory("real");
+  spit("real/t", "old\r\n");
+  fs::create_symlink("real/t", "link");
+  p.open_file("link", FileMode::Output, 1);
+  p.print_to_file(1, "new", false, true);
+  p.close_file(1);
+  EXPECT_TRUE(fs::is_symlink("link"));
+  EXPECT_EQ(slurp("real/t"), "new\r\n");
+}
+
+TEST_F(FilesTest, ReadOnlyFileRefusesTheRewriteAndKeepsItsContent) {
+  spit("t", "old\r\n");
+  ::chmod("t", 0444);
+  spit("hidden", "secret");
+  ::chmod("hidden", 0);
+  const std::string complaints = in_child([&] {
+    std::string out;
+    p.open_file("t", FileMode::Output, 1);
+    out += expect_eq("open for writing", take_error(), 70);
+    p.print_to_file(1, "new", false, true);
+    out += expect_eq("write after it", take_error(), 52);
+    p.close_file(1);
+    if (slurp("t") != "old\r\n") out += "old content lost; ";
+    p.open_file("hidden", FileMode::Input, 1);
+    out += expect_eq("open an unreadable file", take_error(), 70);
+    return out;
+  }, true);
+  EXPECT_EQ(complaints, "");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"hidden", "t"}));
+}
+
+TEST_F(FilesTest, FailedWriteVoidsTheRewriteLaterWritesStillTry) {
+  spit("t", "old\r\n");
+  const std::string complaints = in_child([&] {
+    std::string out;
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8, 8};  // writes past 8 bytes fail with EFBIG
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    p.open_file("t", FileMode::Output, 1);
+    out += expect_eq("open", take_error(), 0);
+    p.print_to_file(1, "12345", false, true);  // 7 bytes: fits
+    out += expect_eq("first write", take_error(), 0);
+    p.print_to_file(1, "too long", false, true);
+    out += expect_eq("second write", take_error(), 75);
+    p.print_to_file(1, "again", false, true);
+    out += expect_eq("third write", take_error(), 75);
+    p.close_file(1);
+    out += expect_eq("close", take_error(), 0);
+    if (slurp("t") != "old\r\n") out += "old content lost: " + slurp("t") + "; ";
+    return out;
+  }, false);
+  EXPECT_EQ(complaints, "");
+  EXPECT_EQ(listing(), std::vector<std::string>{"t"});
+}
+
+TEST_F(FilesTest, NothingHappensWhileAnErrorIsPending) {
+  spit("a", "1\r\n");
+  p.steps().raise_runtime_error(6);
+  p.open_file("a", FileMode::Input, 1);
+  p.open_file("b", FileMode::Output, 1);
+  EXPECT_EQ(take_error(), 6);
+  EXPECT_FALSE(fs::exists("b"));
+  EXPECT_EQ(p.input_number_field(1), 0);
+  EXPECT_EQ(take_error(), 52);  // the open did nothing
+}
+
+}  // namespace
+}  // namespace dovrin
