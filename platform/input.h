@@ -24,8 +24,8 @@ struct MouseEvent {
 // The unread mouse events, oldest first. One producer (window thread), one consumer (game's thread).
 class MouseQueue {
  public:
-  static constexpr uint32_t kSlots = 65536;
-  static constexpr uint32_t kMaxUnread = kSlots - 1;  // the last slot stands for the current event
+  // With the current event, which the game's thread keeps apart, 65,536 events in all.
+  static constexpr uint32_t kMaxUnread = 65535;
 
   MouseQueue();
   // Window thread: constant time, no allocation; a full queue drops its oldest event.
@@ -36,7 +36,7 @@ class MouseQueue {
 
  private:
   mutable std::mutex mutex_;  // a drop and a take must not interleave
-  std::unique_ptr<MouseEvent[]> ring_;
+  std::unique_ptr<MouseEvent[]> ring_;  // kMaxUnread slots, allocated once
   uint32_t head_ = 0;  // oldest unread
   uint32_t count_ = 0;
 };

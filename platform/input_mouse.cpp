@@ -10,8 +10,7 @@ namespace dovrin {
 
 namespace {
 
-constexpr uint32_t kRingMask = MouseQueue::kSlots - 1;
-static_assert((MouseQueue::kSlots & kRingMask) == 0, "the ring wraps by masking");
+uint32_t ring_next(uint32_t i) { return i + 1 == MouseQueue::kMaxUnread ? 0 : i + 1; }
 
 int16_t to_int16(int v) {
   return static_cast<int16_t>(std::clamp<int>(v, std::numeric_limits<int16_t>::min(),
@@ -32,15 +31,16 @@ constexpr uint8_t kButtonOfNumber[] = {0, kMouseLeft, kMouseRight, kMouseMiddle}
 
 // ---- MouseQueue ----
 
-MouseQueue::MouseQueue() : ring_(new MouseEvent[kSlots]) {}
+MouseQueue::MouseQueue() : ring_(new MouseEvent[kMaxUnread]) {}
 
 void MouseQueue::append(MouseEvent event) {
   std::lock_guard lock(mutex_);
   if (count_ == kMaxUnread) {  // drop the oldest unread to make room
-    head_ = (head_ + 1) & kRingMask;
+    head_ = ring_next(head_);
     --count_;
   }
-  ring_[(head_ + count_) & kRingMask] = event;
+  const uint32_t tail = head_ + count_;
+  ring_[tail < kMaxUnread ? tail : tail - kMaxUnread] = event;
   ++count_;
 }
 
@@ -48,7 +48,7 @@ std::optional<MouseEvent> MouseQueue::take() {
   std::lock_guard lock(mutex_);
   if (count_ == 0) return std::nullopt;
   const MouseEvent event = ring_[head_];
-  head_ = (head_ + 1) & kRingMask;
+  head_ = ring_next(head_);
   --count_;
   return event;
 }
