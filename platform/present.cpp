@@ -15,6 +15,29 @@ constexpr int kUnselectedHeight = 400;  // the empty screen before the page is s
 constexpr int kHandoverLimitMs = 40;    // a little over one automatic period
 constexpr size_t kPageBytes = size_t{kPageWidth} * kPageHeight;
 
+// Two page pixels at once: the screen colours of every pair of indices, as one 64-bit word in memory order.
+struct PairTable {
+  uint64_t words[256];
+  PairTable() {
+    for (int i = 0; i < 256; ++i) {
+      const uint32_t pair[2] = {kPalette[i & 15], kPalette[i >> 4]};
+      std::memcpy(&words[i], pair, sizeof pair);
+    }
+  }
+};
+
+static_assert(kPageBytes % 4 == 0);
+
+// Four pixels per step, written as one 16-byte block: the frame is written at memory speed.
+void convert(const uint8_t* __restrict src, uint32_t* __restrict dst) {
+  static const PairTable table;
+  const auto pair = [](const uint8_t* p) { return (p[0] & 15) | (p[1] & 15) << 4; };
+  for (size_t i = 0; i < kPageBytes; i += 4) {
+    const uint64_t words[2] = {table.words[pair(src + i)], table.words[pair(src + i + 2)]};
+    std::memcpy(dst + i, words, sizeof words);
+  }
+}
+
 }  // namespace
 
 Presenter::Presenter(Platform& platform) : platform_(platform), last_page_(kPageBytes, 0) {
@@ -81,7 +104,7 @@ void Presenter::make_frame() {
     page.clear_dirty();
     const uint8_t* src = page.pixels();
     std::memcpy(last_page_.data(), src, kPageBytes);
-    for (size_t i = 0; i < kPageBytes; ++i) slot[i] = kPalette[src[i] & 15];
+    convert(src, slot);
   } else {
     std::fill(slot, slot + size_t{kPageWidth} * kUnselectedHeight, kPalette[0]);
   }
