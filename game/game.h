@@ -84,9 +84,13 @@ class Game {
   std::string typed_key;
   float name_key_count = 0;
   std::string picture_line;
+  // Set by a click that leaves the high-score table: main_loop returns and run() starts a new game.
+  bool new_game_requested = false;
 
  private:
   void step(int n) { p.step(n); }
+  // The selection highlight of pointed_cell: steps first_step and first_step + 1.
+  void highlight_pointed_cell(int first_step);
   Platform& p;
 };
 

@@ -1,0 +1,187 @@
+// test_clicks.cpp -- mouse play: presses, drags, releases and the selection they make.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/host_headless/headless_host.h"
+#include "platform/page.h"
+
+namespace dovrin {
+namespace {
+
+constexpr float kBallColours[7] = {1, 2, 4, 9, 11, 13, 14};
+constexpr float kPlaying = static_cast<float>(GameState::Playing);
+constexpr float kIdle = static_cast<float>(ClickState::Idle);
+
+int centre_x(int col) { return 40 * col + 140; }
+int centre_y(int row) { return 40 * row + 60; }
+
+// One window-side mouse action.
+struct Action {
+  enum Kind { Press, Release, Move } kind;
+  int x, y;
+};
+
+// A board without lines (neighbours always differ), a grey board area, and Playing.
+class Clicks : public ::testing::Test {
+ protected:
+  HeadlessHost host;
+  Platform p{host};
+  Game g{p};
+
+  void play(const std::function<void()>& body) {
+    run_headless(host, p, [&] {
+      p.set_screen_mode();
+      p.draw_line_or_box(155, 75, 485, 405, 7, BoxKind::Filled);
+      p.present_frame();
+      g.ball_radius = 17;
+      for (int c = 1; c <= 8; ++c)
+        for (int r = 1; r <= 8; ++r) g.board[c][r] = kBallColours[(c + 2 * r) % 7];
+      g.game_state = kPlaying;
+      body();
+    });
+  }
+  void act(const std::vector<Action>& actions) {
+    for (const Action& a : actions) {
+      if (a.kind == Action::Press) p.mouse_button(kMouseLeft, true, a.x, a.y);
+      if (a.kind == Action::Release) p.mouse_button(kMouseLeft, false, a.x, a.y);
+      if (a.kind == Action::Move) p.mouse_move(a.x, a.y);
+    }
+    while (p.next_mouse_event()) g.handle_mouse_event();
+  }
+  void click(int x, int y) { act({{Action::Press, x, y}, {Action::Release, x, y}}); }
+  int shown(int x, int y) const {
+    const uint32_t rgb = host.last_frame[static_cast<size_t>(y) * kPageWidth + x];
+    for (int i = 0; i < 16; ++i)
+      if (kPalette[i] == rgb) return i;
+    return -1;
+  }
+};
+
+TEST_F(Clicks, TheReleasePositionDecidesWhatAPressSelects) {
+  struct Case {
+    const char* what;
+    std::vector<Action> actions;
+    float count;
+    Cell first;
+  };
+  const std::vector<Case> cases = {
+      {"press on one ball, release over another",
+       {{Action::Press, centre_x(2), centre_y(2)}, {Action::Release, centre_x(5), centre_y(6)}}, 1, {5, 6}},
+      {"press off the board, drag onto a ball, release elsewhere",
+       {{Action::Press, 50, 50}, {Action::Move, centre_x(3), centre_y(3)}, {Action::Release, centre_x(3), centre_y(4)}},
+       1, {3, 4}},
+      {"press on a ball, drag off the board, release there",
+       {{Action::Press, centre_x(2), centre_y(2)}, {Action::Move, 50, 50}, {Action::Release, 50, 50}}, 0, {0, 0}},
+      {"press and release off the board", {{Action::Press, 50, 50}, {Action::Release, 60, 60}}, 0, {0, 0}},
+      {"press off the board, release over a ball without a drag",
+       {{Action::Press, 50, 50}, {Action::Release, centre_x(4), centre_y(4)}}, 0, {0, 0}},
+      {"the board's top-left pixel", {{Action::Press, 160, 80}, {Action::Release, 160, 80}}, 1, {1, 1}},
+      {"the board's bottom-right pixel", {{Action::Press, 479, 399}, {Action::Release, 479, 399}}, 1, {8, 8}},
+      {"just left of the board", {{Action::Press, 159, 200}, {Action::Release, 159, 200}}, 0, {0, 0}},
+      {"just right of the board", {{Action::Press, 480, 200}, {Action::Release, 480, 200}}, 0, {0, 0}},
+      {"just above the board", {{Action::Press, 200, 79}, {Action::Release, 200, 79}}, 0, {0, 0}},
+      {"just below the board", {{Action::Press, 200, 400}, {Action::Release, 200, 400}}, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessHost fresh_host;
+    Platform fresh_p{fresh_host};
+    Game fresh_g{fresh_p};
+    run_headless(fresh_host, fresh_p, [&] {
+      fresh_p.set_screen_mode();
+      fresh_g.game_state = kPlaying;
+      for (int col = 1; col <= 8; ++col)
+        for (int row = 1; row <= 8; ++row) fresh_g.board[col][row] = kBallColours[(col + 2 * row) % 7];
+      for (const Action& a : c.actions) {
+        if (a.kind == Action::Press) fresh_p.mouse_button(kMouseLeft, true, a.x, a.y);
+        if (a.kind == Action::Release) fresh_p.mouse_button(kMouseLeft, false, a.x, a.y);
+        if (a.kind == Action::Move) fresh_p.mouse_move(a.x, a.y);
+      }
+      while (fresh_p.next_mouse_event()) fresh_g.handle_mouse_event();
+    });
+    EXPECT_EQ(fresh_g.selection.count, c.count);
+    EXPECT_EQ(fresh_g.selection.first.col, c.first.col);
+    EXPECT_EQ(fresh_g.selection.first.row, c.first.row);
+    EXPECT_EQ(fresh_g.click_state, kIdle);
+  }
+}
+
+TEST_F(Clicks, AConsumedPressLeavesTheNextClickToStartAfresh) {
+  play([&] {
+    act({{Action::Press, centre_x(2), centre_y(2)}, {Action::Move, 50, 50}, {Action::Release, 50, 50}});
+    EXPECT_EQ(g.selection.count, 0);
+    click(centre_x(7), centre_y(1));
+    EXPECT_EQ(g.selection.count, 1);
+    EXPECT_EQ(g.selection.first.col, 7);
+    EXPECT_EQ(g.selection.first.row, 1);
+  });
+}
+
+TEST_F(Clicks, ASelectedBallShowsAsASquareOfItsColourInABlackFrame) {
+  play([&] {
+    click(centre_x(4), centre_y(4));
+    const int colour = static_cast<int>(g.board[4][4]);
+    // Cell (4, 4) spans x 280..320, y 200..240.
+    for (int y = 201; y <= 239; ++y)
+      for (int x = 281; x <= 319; ++x) ASSERT_EQ(shown(x, y), colour) << x << "," << y;
+    for (int i = 0; i <= 40; ++i) {
+      EXPECT_EQ(shown(280 + i, 200), 0);
+      EXPECT_EQ(shown(280 + i, 240), 0);
+      EXPECT_EQ(shown(280, 200 + i), 0);
+      EXPECT_EQ(shown(320, 200 + i), 0);
+    }
+    EXPECT_EQ(shown(321, 220), 7);
+    EXPECT_EQ(shown(279, 220), 7);
+  });
+}
+
+TEST_F(Clicks, WithOneSelectedOnlyASideNeighbourIsAccepted) {
+  play([&] {
+    click(centre_x(4), centre_y(4));
+    const int colour = static_cast<int>(g.board[4][4]);
+    const int frames = static_cast<int>(host.frame_count);
+    struct Target {
+      const char* what;
+      int col, row;
+    };
+    for (const Target& t : {Target{"itself", 4, 4}, Target{"diagonal", 5, 5}, Target{"diagonal", 3, 3},
+                            Target{"two away", 6, 4}, Target{"far", 4, 8}, Target{"far", 1, 1}}) {
+      SCOPED_TRACE(t.what);
+      click(centre_x(t.col), centre_y(t.row));
+      EXPECT_EQ(g.selection.count, 1);
+      EXPECT_EQ(g.selection.first.col, 4);
+      EXPECT_EQ(g.selection.first.row, 4);
+      EXPECT_EQ(g.selection.second.col, 0);
+      EXPECT_EQ(shown(300, 220), colour);
+    }
+    EXPECT_EQ(host.frame_count, frames) << "an ignored click presents nothing new";
+  });
+}
+
+TEST_F(Clicks, AnEmptyCellCanBeSelectedAndItsSquareIsBlack) {
+  play([&] {
+    g.board[3][3] = 0;
+    act({{Action::Press, centre_x(2), centre_y(2)}, {Action::Release, centre_x(3), centre_y(3)}});
+    EXPECT_EQ(g.selection.count, 1);
+    EXPECT_EQ(g.selection.first.col, 3);
+    EXPECT_EQ(shown(centre_x(3), centre_y(3)), 0);
+    EXPECT_EQ(shown(261, 161), 0);
+  });
+}
+
+TEST_F(Clicks, APressSurvivesEventsThatShowTheButtonStillDown) {
+  play([&] {
+    act({{Action::Press, centre_x(1), centre_y(1)}, {Action::Move, 20, 20}, {Action::Move, 630, 470}});
+    EXPECT_EQ(g.click_state, static_cast<float>(ClickState::Pressed));
+    act({{Action::Move, centre_x(8), centre_y(2)}, {Action::Release, centre_x(8), centre_y(2)}});
+    EXPECT_EQ(g.selection.first.col, 8);
+    EXPECT_EQ(g.selection.first.row, 2);
+  });
+}
+
+}  // namespace
+}  // namespace dovrin
