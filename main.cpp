@@ -1,2 +1,74 @@
-// main.cpp -- placeholder until the real host is built.
-int main() { return 0; }
+// main.cpp -- the program's entry: sound, the program's folder, the game's thread, housekeeping, window.
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <new>
+#include <thread>
+
+#include "game/game.h"
+#include "platform/host_x11/x11_host.h"
+#include "platform/platform.h"
+#include "platform/timing.h"
+
+namespace {
+
+using dovrin::Platform;
+using dovrin::ProgramEnd;
+
+// The game's files are named relative to the folder that holds the program.
+void enter_program_folder() {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return;
+  path[n] = '\0';
+  for (ssize_t i = n - 1; i >= 0; --i) {
+    if (path[i] != '/') continue;
+    path[i == 0 ? 1 : i] = '\0';
+    if (chdir(path) != 0) return;
+    return;
+  }
+}
+
+[[noreturn]] void wait_for_the_end() {
+  for (;;) pause();
+}
+
+void run_game(Platform& p) {
+  try {
+    try {
+      dovrin::Game(p).run();
+      p.steps().park_program_thread();  // a routine that returns has stopped as well
+    } catch (const std::bad_alloc&) {
+      p.steps().critical_error(1);
+    }
+  } catch (const ProgramEnd&) {
+  } catch (const std::bad_alloc&) {
+    p.steps().critical_error(1);  // the box itself could not be had; the process ends there
+  }
+  wait_for_the_end();
+}
+
+[[noreturn]] void run_housekeeping(dovrin::X11Host& host, Platform& p) {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    p.housekeeping_tick();  // ends the process once the game's thread has stopped
+    host.audio_upkeep();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static dovrin::X11Host host;
+  if (const int status = host.open_audio(); status != 0) _exit(status);
+  enter_program_folder();
+  static Platform p(host);
+  host.attach(p);
+  p.timing().set_reference();
+  std::thread(run_game, std::ref(p)).detach();
+  std::thread(run_housekeeping, std::ref(host), std::ref(p)).detach();
+  host.run_window(argc, argv);
+  wait_for_the_end();  // the window is gone; the housekeeping ends the process
+}

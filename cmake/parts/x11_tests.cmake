@@ -1,0 +1,9 @@
+# Real-window tests: the program itself under Xvfb, driven by xdotool; only with the real host.
+if(DOVRIN_X11 AND DOVRIN_TESTS)
+  file(GLOB DOVRIN_X11_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/x11/test_*.sh)
+  foreach(script ${DOVRIN_X11_TEST_SCRIPTS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME x11_${name} COMMAND bash ${script} $<TARGET_FILE:dovrin>)
+    set_tests_properties(x11_${name} PROPERTIES LABELS "x11" TIMEOUT 120 SKIP_RETURN_CODE 77)
+  endforeach()
+endif()
