@@ -52,9 +52,8 @@ void Game::swap_selected() {
                      BoxKind::Filled);                       step(148);
   p.draw_line_or_box(40 * a.col + 120, 40 * a.row + 40, 40 * a.col + 160, 40 * a.row + 80, 7,
                      BoxKind::Filled);                       step(149);
-  // Steps 150 to 152 draw B's ball, 153 to 155 A's.
-  draw_ball(b.col, b.row, board[whole(b.col)][whole(b.row)]);  step(152);
-  draw_ball(a.col, a.row, board[whole(a.col)][whole(a.row)]);  step(155);
+  draw_ball(b.col, b.row, board[whole(b.col)][whole(b.row)], 150);
+  draw_ball(a.col, a.row, board[whole(a.col)][whole(a.row)], 153);
   p.present_frame();                                         step(156);
 
   selection.count = 0;                                       step(157);
