@@ -26,3 +26,12 @@ ctest --test-dir build/test-asan --output-on-failure -j"$jobs" -LE slow
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 run_build build/test-tsan -DDOVRIN_SANITIZE=thread -DDOVRIN_X11=OFF -DDOVRIN_BENCH=OFF
 ctest --test-dir build/test-tsan --output-on-failure -j"$jobs" -LE slow
+
+# The field readers and the high-score load under libFuzzer, for a bounded time.
+bash scripts/fuzz.sh 60
+
+# The benchmarks, briefly, so that their figures stand in the log.
+for bench in build/test-plain/bench_*; do
+  [ -x "$bench" ] && "$bench" --benchmark_min_time=0.05
+done
+echo "test-all: every build and test passed"
