@@ -7,6 +7,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+run_tests() {
+  ctest --test-dir "$@" --output-on-failure -j"$jobs" | tee -a "$log"
+}
 run_build() {
   local dir=$1
   shift
@@ -15,17 +20,17 @@ run_build() {
 }
 
 run_build build/test-plain
-ctest --test-dir build/test-plain --output-on-failure -j"$jobs"
+run_tests build/test-plain
 
 # Sanitizer builds run the core and game tests; the real window is covered by the plain build.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_build build/test-asan -DDOVRIN_SANITIZE=address,undefined -DDOVRIN_X11=OFF -DDOVRIN_BENCH=OFF
-ctest --test-dir build/test-asan --output-on-failure -j"$jobs" -LE slow
+run_tests build/test-asan -LE slow
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 run_build build/test-tsan -DDOVRIN_SANITIZE=thread -DDOVRIN_X11=OFF -DDOVRIN_BENCH=OFF
-ctest --test-dir build/test-tsan --output-on-failure -j"$jobs" -LE slow
+run_tests build/test-tsan -LE slow
 
 # The field readers and the high-score load under libFuzzer, for a bounded time.
 bash scripts/fuzz.sh 60
@@ -34,4 +39,6 @@ bash scripts/fuzz.sh 60
 for bench in build/test-plain/bench_*; do
   [ -x "$bench" ] && "$bench" --benchmark_min_time=0.05
 done
-echo "test-all: every build and test passed"
+# One closing line for the three test runs together.
+awk '/tests passed, [0-9]+ tests failed out of/ { total += $NF; failed += $4 }
+     END { printf "test-all: %d passed, %d failed\n", total - failed, failed }' "$log"
