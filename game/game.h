@@ -40,6 +40,7 @@ class Game {
   // ---- Pieces of the routine, public for the tests ----
   void start_up();        // steps 1 to 39
   void new_game();        // steps 40 to 68 (the board set-up, the score panel, Playing)
+  void set_up_board();    // steps 40 to 50: grey board area, GameOver, 64 balls, the cascade
   void main_loop();       // steps 70 to 178; returns when a click leaves the high-score table
   void handle_mouse_event();  // steps 72 to 174 for the event just taken
 
@@ -59,8 +60,9 @@ class Game {
 
   // The swap, steps 133 to 171, run by the click handling when the selection count is 2.
   void swap_selected();
-  // The ball drawing of colour k in cell (c, r): outline, fill, black outline.
-  void draw_ball(float col, float row, float colour);
+  // The ball drawing of colour k in cell (c, r): outline, fill, black outline. With a first step
+  // number n the three operations end steps n, n + 1 and n + 2; without one the caller numbers them.
+  void draw_ball(float col, float row, float colour, int first_step = -1);
 
   // ---- The routine's state: every number a float, every text a byte string ----
   Board board{};
@@ -84,13 +86,19 @@ class Game {
   std::string typed_key;
   float name_key_count = 0;
   std::string picture_line;
-  // Set by a click that leaves the high-score table: main_loop returns and run() starts a new game.
+  // Set by a click that leaves the high-score table (clicks.cpp, step 102): main_loop clears it,
+  // returns, and run() starts a new game.
   bool new_game_requested = false;
 
  private:
   void step(int n) { p.step(n); }
   // The selection highlight of pointed_cell: steps first_step and first_step + 1.
   void highlight_pointed_cell(int first_step);
+  // Takes every queued mouse event and does nothing with them: one step of the animations' loops.
+  void drain_mouse_queue();
+  // The refill: one pass over the eight columns (steps 296 to 313).
+  void refill_pass_over_columns();
+  bool board_has_empty_cell() const;
   Platform& p;
 };
 
