@@ -9,7 +9,9 @@
 
 #include "game/game.h"
 #include "platform/host_headless/headless_host.h"
+#include "platform/input.h"
 #include "platform/page.h"
+#include "support/headless_game.h"
 
 namespace dovrin {
 namespace {
@@ -129,6 +131,37 @@ TEST_F(Swap, ASwapThatFormsNothingShowsTheWholeExchangeThenTheGameOverBoxAtOnce)
     for (int x = 290; x < 354; ++x) text += over.at(x, y) == 0;
   EXPECT_GT(text, 100) << "PELI OHI in the same frame";
   EXPECT_FALSE(host.audio.empty()) << "the note";
+}
+
+TEST_F(Swap, ASwapThatFormsALineScoresAndPlayGoesOn) {
+  play([&] {
+    // Row 1 reads c b c c ...: exchanging the first two makes three of c.
+    g.board[3][1] = g.board[1][1];
+    g.board[4][1] = g.board[1][1];
+    click(1, 1);
+    click(2, 1);
+    EXPECT_GE(g.score, 3);
+    EXPECT_EQ(g.removed_count, 0) << "the cascade ran until nothing was left";
+    EXPECT_EQ(g.game_state, kPlaying);
+    EXPECT_EQ(g.selection.count, 0);
+    click(7, 7);
+    EXPECT_EQ(g.selection.count, 1) << "the next click selects afresh";
+  });
+}
+
+TEST_F(Swap, GoldenFramesOfTheRingsAndTheGameOverPage) {
+  play([&] {
+    click(4, 4);
+    click(5, 4);
+  });
+  ASSERT_EQ(frames.size() - base, 21u);
+  const Frame& ring9 = frames[base + 2 + 8];
+  const Frame& over = frames.back();
+  const Frame& highlights = frames[base + 1];
+  EXPECT_EQ(testing::fnv1a64(highlights.page.data(), highlights.page.size()), 13290353880071661982ull) << "both highlights";
+  EXPECT_EQ(testing::fnv1a64(ring9.page.data(), ring9.page.size()), 13061243241859271402ull) << "ninth ring";
+  EXPECT_EQ(testing::fnv1a64(over.page.data(), over.page.size()), testing::page_hash(p));
+  EXPECT_TRUE(testing::page_matches(p, 0x9f91d3a6350809bdull, "game-over"));
 }
 
 TEST_F(Swap, PressesDuringTheNoteAreHandledAfterTheGameIsOver) {
