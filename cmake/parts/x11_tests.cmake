@@ -1,9 +1,14 @@
 # Real-window tests: the program itself under Xvfb, driven by xdotool; only with the real host.
 if(DOVRIN_X11 AND DOVRIN_TESTS)
+  # Asks a window to close as a window manager's close button does (WM_DELETE_WINDOW).
+  add_executable(x11_send_close ${CMAKE_SOURCE_DIR}/tests/x11/x11_send_close.cpp)
+  target_include_directories(x11_send_close PRIVATE ${X11_INCLUDE_DIR})
+  target_link_libraries(x11_send_close PRIVATE ${X11_LIBRARIES})
+
   file(GLOB DOVRIN_X11_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/x11/test_*.sh)
   foreach(script ${DOVRIN_X11_TEST_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)
-    add_test(NAME x11_${name} COMMAND bash ${script} $<TARGET_FILE:dovrin>)
+    add_test(NAME x11_${name} COMMAND bash ${script} $<TARGET_FILE:dovrin> $<TARGET_FILE:x11_send_close>)
     set_tests_properties(x11_${name} PROPERTIES LABELS "x11" TIMEOUT 120 SKIP_RETURN_CODE 77)
   endforeach()
 endif()

@@ -265,6 +265,8 @@ void X11Host::apply_display_state(DisplayState state) {
     // A window manager keeps a window at its fixed size unless the hints go first.
     set_fixed_size_hints(false, 0, 0);
     glutPositionWindow(0, 0);
+    // A resize still pending from windowed would land after the full-screen one: supersede it.
+    glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
     glutFullScreen();
     fullscreen_ = true;
   } else if (!full && fullscreen_) {

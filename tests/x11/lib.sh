@@ -1,0 +1,166 @@
+# lib.sh -- shared pieces of the real-window tests: a private X server, the program in a fresh
+# folder with its sound going to a WAV file, and waiting for windows and exit statuses.
+# Sourced by the test_*.sh scripts; every helper fails the test with a message.
+
+set -euo pipefail
+
+DOVRIN_BIN=${1:?usage: test.sh PATH-TO-dovrin PATH-TO-x11_send_close}
+SEND_CLOSE=${2:?usage: test.sh PATH-TO-dovrin PATH-TO-x11_send_close}
+SCREEN_W=1280
+SCREEN_H=720  # 16:9, so square pixels leave bars at the sides
+
+WORK=$(mktemp -d /tmp/dovrin-x11.XXXXXX)
+XVFB_PID= WM_PID= GAME_PID=
+GAME_WINDOW=
+
+cleanup() {
+  local pid
+  for pid in $GAME_PID $WM_PID $XVFB_PID; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in $GAME_PID $WM_PID $XVFB_PID; do
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+# Starts Xvfb on a free display; with "wm", openbox too.
+start_x() {
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$WORK/displayfd" ] && break
+    sleep 0.05
+  done
+  [ -s "$WORK/displayfd" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$WORK/displayfd")"
+  if [ "${1:-}" = wm ]; then
+    HOME=$WORK openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    for i in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      sleep 0.05
+    done
+    fail "openbox did not start"
+  fi
+}
+
+# Writes the sound configuration: "wave" (to $WORK/out.wav) or a drivers line of its own.
+write_sound_config() {
+  local drivers=${1:-wave}
+  printf '[general]\ndrivers=%s\noutput-limiter=false\n[wave]\nfile=%s\n' "$drivers" "$WORK/out.wav" \
+    >"$WORK/alsoft.conf"
+}
+
+# Starts the program from a fresh folder, as a player would, with faketime when FAKE_TIME is set.
+start_game() {
+  mkdir -p "$WORK/game"
+  cp "$DOVRIN_BIN" "$WORK/game/dovrin"
+  [ -f "$WORK/alsoft.conf" ] || write_sound_config wave
+  local run=()
+  [ -n "${FAKE_TIME:-}" ] && run=(faketime -f "$FAKE_TIME")
+  (cd / && ALSOFT_CONF="$WORK/alsoft.conf" exec "${run[@]}" "$WORK/game/dovrin" >"$WORK/game.log" 2>&1) &
+  GAME_PID=$!
+}
+
+# Sets EXIT_STATUS once the program ends within $1 seconds; fails when it is still running.
+# (Not to be called in a subshell: only this shell can wait for the program.)
+EXIT_STATUS=
+wait_exit() {
+  local limit=$1 i
+  for i in $(seq $((limit * 20))); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      EXIT_STATUS=0
+      wait "$GAME_PID" || EXIT_STATUS=$?
+      GAME_PID=
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the program still runs after ${limit} s"
+}
+
+# Fails unless the program ends within $2 seconds with status $1.
+expect_exit() {
+  wait_exit "$2"
+  [ "$EXIT_STATUS" = "$1" ] || fail "${3:-the program} ended with status $EXIT_STATUS, expected $1"
+}
+
+still_running() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Finds the program's top-level window (its pid's window with a GL drawable: the one freeglut made).
+wait_window() {
+  local i id
+  for i in $(seq 200); do
+    id=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n1 || true)
+    [ -z "$id" ] && id=$(xdotool search --onlyvisible --name '^(Untitled|Dovrin \(Morvale\))$' 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then
+      GAME_WINDOW=$id
+      return 0
+    fi
+    if ! still_running; then wait_exit 1; fail "the program ended with status $EXIT_STATUS before its window appeared"; fi
+    sleep 0.05
+  done
+  fail "no window appeared"
+}
+
+window_title() { xprop -id "$GAME_WINDOW" WM_NAME | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'; }
+
+# "WIDTHxHEIGHT" of the window's inside.
+window_size() {
+  xwininfo -id "$GAME_WINDOW" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
+
+# Waits up to $2 seconds for the window's size to become $1.
+wait_size() {
+  local want=$1 limit=$2 i
+  for i in $(seq $((limit * 20))); do
+    [ "$(window_size)" = "$want" ] && return 0
+    sleep 0.05
+  done
+  fail "window size $(window_size), expected $want"
+}
+
+# True when the game itself runs: its start-up sets the title within a few seconds.
+wait_game_title() {
+  local i
+  for i in $(seq 100); do
+    [ "$(window_title)" = "Dovrin (Morvale)" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+focus_window() {
+  if [ -n "$WM_PID" ]; then
+    xdotool windowactivate --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$GAME_WINDOW"
+  else
+    xdotool windowfocus --sync "$GAME_WINDOW"
+  fi
+}
+
+# Screenshot of the window's inside, as PNG.
+screenshot() { import -window "$GAME_WINDOW" "$1"; }
+
+# Fails unless every pixel of the PNG is one of the 16 palette colours.
+check_palette_only() {
+  local png=$1 bad
+  bad=$(convert "$png" -alpha off -unique-colors -depth 8 txt:- | awk 'NR > 1 {print toupper($3)}' |
+    grep -v -x -E '#(000000|0000AA|00AA00|00AAAA|AA0000|AA00AA|AA5500|AAAAAA|555555|5555FF|55FF55|55FFFF|FF5555|FF55FF|FFFF55|FFFFFF)' || true)
+  [ -z "$bad" ] || fail "$png holds colours outside the palette: $(echo $bad | head -c 200)"
+}
+
+# "#RRGGBB" of one pixel of a PNG.
+pixel() { convert "$1" -depth 8 -format "%[hex:p{$2,$3}]" info:- | sed 's/^/#/' | cut -c1-7; }
