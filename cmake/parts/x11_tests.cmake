@@ -5,10 +5,14 @@ if(DOVRIN_X11 AND DOVRIN_TESTS)
   target_include_directories(x11_send_close PRIVATE ${X11_INCLUDE_DIR})
   target_link_libraries(x11_send_close PRIVATE ${X11_LIBRARIES})
 
+  # Reads the WAV file of the wave output and reports the note it finds.
+  add_executable(x11_wave_note ${CMAKE_SOURCE_DIR}/tests/x11/x11_wave_note.cpp)
+
   file(GLOB DOVRIN_X11_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/x11/test_*.sh)
   foreach(script ${DOVRIN_X11_TEST_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)
-    add_test(NAME x11_${name} COMMAND bash ${script} $<TARGET_FILE:dovrin> $<TARGET_FILE:x11_send_close>)
+    add_test(NAME x11_${name} COMMAND bash ${script} $<TARGET_FILE:dovrin> $<TARGET_FILE:x11_send_close>
+             $<TARGET_FILE:x11_wave_note>)
     set_tests_properties(x11_${name} PROPERTIES LABELS "x11" TIMEOUT 120 SKIP_RETURN_CODE 77)
   endforeach()
 endif()
