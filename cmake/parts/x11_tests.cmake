@@ -8,6 +8,12 @@ if(DOVRIN_X11 AND DOVRIN_TESTS)
   # Reads the WAV file of the wave output and reports the note it finds.
   add_executable(x11_wave_note ${CMAKE_SOURCE_DIR}/tests/x11/x11_wave_note.cpp)
 
+  # The host's pieces that need no display.
+  add_executable(test_x11_host ${CMAKE_SOURCE_DIR}/tests/x11/test_x11_host.cpp)
+  target_link_libraries(test_x11_host PRIVATE dovrin_x11 GTest::gtest_main)
+  target_include_directories(test_x11_host PRIVATE ${X11_INCLUDE_DIR})
+  gtest_discover_tests(test_x11_host DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "x11")
+
   file(GLOB DOVRIN_X11_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/x11/test_*.sh)
   foreach(script ${DOVRIN_X11_TEST_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)

@@ -223,7 +223,8 @@ void X11Host::on_timer() {
   if (window_gone_) return;
   apply_title();
   if (const std::optional<DisplayState> request = platform_->take_display_request()) apply_display_state(*request);
-  glutPostRedisplay();
+  // An unchanged picture is not drawn again: with software rendering a redraw costs a core.
+  if (redraw_wanted_ || frames_.fresh()) glutPostRedisplay();
   glutTimerFunc(kRedrawPeriodMs, timer_cb, 0);
 }
 
@@ -260,6 +261,7 @@ void X11Host::fit_window_to_frame(int width, int height) {
 
 void X11Host::apply_display_state(DisplayState state) {
   state_ = state;
+  redraw_wanted_ = true;
   const bool full = state != DisplayState::Windowed;
   if (full && !fullscreen_) {
     // A window manager keeps a window at its fixed size unless the hints go first.
@@ -287,6 +289,7 @@ void X11Host::on_reshape(int width, int height) {
   window_width_ = width;
   window_height_ = height;
   glViewport(0, 0, width, height);
+  redraw_wanted_ = true;
 }
 
 void X11Host::on_close() {
@@ -307,7 +310,9 @@ void X11Host::on_display() {
   const FrameTripleBuffer::Frame* f = frames_.front();
   const int fw = f ? f->width : kInitialWidth;
   const int fh = f ? f->height : kInitialHeight;
+  redraw_wanted_ = false;
   if (f && state_ == DisplayState::Windowed && (window_width_ != fw || window_height_ != fh)) {
+    redraw_wanted_ = true;  // until the window has the frame's size
     // The window keeps the frame's size: one screen pixel per page pixel.
     if (++redraws_since_resize >= kResizeRetryRedraws) {
       fit_window_to_frame(fw, fh);

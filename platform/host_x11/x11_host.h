@@ -34,6 +34,8 @@ class FrameTripleBuffer {
   void publish();
   // Reader: the newest finished frame when one came since the last call, else nullptr.
   const Frame* take_newest();
+  // Reader: a finished frame waits that take_newest has not taken.
+  bool fresh() const { return middle_.load(std::memory_order_acquire) & kFresh; }
   // Reader: the frame taken last (nullptr before the first).
   const Frame* front() const { return taken_any_ ? &frames_[front_] : nullptr; }
 
@@ -114,6 +116,7 @@ class X11Host : public Host {
   int window_width_ = 640, window_height_ = 400;
   bool fullscreen_ = false;
   bool window_gone_ = false;
+  bool redraw_wanted_ = true;  // the picture on screen is not yet the one the state asks for
 };
 
 }  // namespace dovrin

@@ -74,6 +74,10 @@ class Box {
           // Without a window manager the keyboard reaches only the window that has the focus.
           XSetInputFocus(d_, window_, RevertToParent, CurrentTime);
           break;
+        case VisibilityNotify:
+          // System modal: nothing may cover the box, also where no window manager keeps it above.
+          if (e.xvisibility.state != VisibilityUnobscured) XRaiseWindow(d_, window_);
+          break;
         case Expose:
           if (e.xexpose.count == 0) draw();
           break;
@@ -160,7 +164,7 @@ class Box {
     XChangeProperty(d_, window_, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(states), 2);
     delete_atom_ = XInternAtom(d_, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d_, window_, &delete_atom_, 1);
-    XSelectInput(d_, window_, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+    XSelectInput(d_, window_, ExposureMask | VisibilityChangeMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
     gc_ = XCreateGC(d_, window_, 0, nullptr);
     if (font_) XSetFont(d_, gc_, font_->fid);
     XMapRaised(d_, window_);

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# An error report in the box, answered as a player would: a high-score file that cannot be read
+# (a folder of that name) gives "Unhandled Error #70" at start-up; No ends the program with status 0,
+# Yes goes on to the next report.
+source "$(dirname "$0")/lib.sh"
+
+box_window() {
+  local i id
+  for i in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# window manager | answers, each: key name, or "click-no" for the mouse on the No button
+cases=(
+  "none|n"
+  "none|Escape"
+  "none|Return click-no"
+  "wm|y n"
+)
+
+for case in "${cases[@]}"; do
+  IFS='|' read -r wm answers <<<"$case"
+  start_x "$([ "$wm" = wm ] && echo wm || true)"
+  mkdir -p "$WORK/game/Morvale.top"
+  start_game
+  box=$(box_window 'Unhandled Error #70') || fail "$case: no error report"
+  sleep 0.3
+  for answer in $answers; do
+    last=$answer
+    box=$(box_window 'Unhandled Error #[0-9]*') || fail "$case: no box for '$answer'"
+    if [ "$answer" = click-no ]; then
+      # The buttons stand side by side at the foot of the box, Yes left, No right.
+      read -r w h < <(xwininfo -id "$box" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+      xdotool mousemove --window "$box" $((w / 2 + 46)) $((h - 29)) click 1
+    else
+      [ -n "$WM_PID" ] && xdotool windowactivate --sync "$box" 2>/dev/null || true
+      xdotool key "$answer"
+    fi
+    sleep 0.3
+    if [ "$answer" = y ] || [ "$answer" = Return ]; then
+      box_window 'Unhandled Error #52' >/dev/null || fail "$case: '$answer' did not go on to the next report"
+    fi
+  done
+  expect_exit 0 3 "$case: the last answer, $last"
+  [ -n "$WM_PID" ] && { kill "$WM_PID"; wait "$WM_PID" 2>/dev/null || true; WM_PID=; }
+  kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
+  rm -rf "$WORK/game"
+done
