@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/present.h"
 #include "support/headless_game.h"
 
@@ -158,6 +159,29 @@ TEST(StartUp, KeysOtherThanEscAreReadAndDropped) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(t.g.game_state, 1);
   EXPECT_EQ(t.g.score, 0);
+}
+
+// The click that leaves the table ends the main loop at once; what was queued behind it is left
+// for the next set-up, which drains it.
+TEST(MainLoop, ClickThatLeavesTheTableReturnsForANewGame) {
+  HeadlessGame t;
+  uint32_t behind = 0;
+  t.run([&] {
+    t.g.start_up();
+    t.g.new_game();
+    t.g.game_state = 2;
+    t.p.mouse_button(kMouseLeft, true, 320, 240);
+    t.p.mouse_button(kMouseLeft, false, 320, 240);
+    t.p.mouse_button(kMouseLeft, true, 100, 100);
+    t.g.main_loop();
+    behind = t.p.input().mouse_events_waiting();
+    t.g.new_game();
+  });
+  EXPECT_EQ(behind, 1u);
+  EXPECT_FALSE(t.g.new_game_requested);
+  EXPECT_EQ(t.g.click_state, 0);
+  EXPECT_EQ(t.g.game_state, 1);
+  EXPECT_EQ(t.p.input().mouse_events_waiting(), 0u);
 }
 
 }  // namespace
