@@ -38,10 +38,7 @@ void Game::swap_selected() {
   const auto colour_of = [this](const Cell& c) { return whole(board[whole(c.col)][whole(c.row)]); };
   float k = 1;                                               step(141);
   for (; k <= ball_radius; k += 1) {
-    while (p.next_mouse_event()) {
-      step(142);
-    }
-                                                             step(142);
+    drain_mouse_queue();                                     step(142);
     p.draw_circle(40 * b.col + 140, 40 * b.row + 60, k, colour_of(b));  step(143);
     p.draw_circle(40 * a.col + 140, 40 * a.row + 60, k, colour_of(a));  step(144);
     p.present_frame();                                       step(145);
