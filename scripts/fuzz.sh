@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-build=${DOVRIN_FUZZ_BUILD:-build/fuzz}
+# Absolute: the target works in a folder of its own.
+build=$(realpath -m "${DOVRIN_FUZZ_BUILD:-build/fuzz}")
 
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DDOVRIN_FUZZ=ON -DDOVRIN_SANITIZE=address,undefined \
