@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/host_null.h"
 #include "platform/page.h"
 #include "platform/platform.h"
 
@@ -10,32 +11,11 @@ namespace dovrin {
 namespace {
 
 // A host that takes frames and does nothing else, so that the figures are the core's own.
-class BenchHost : public Host {
+class BenchHost : public NullHost {
  public:
-  uint32_t* frame_slot(int width, int height) override {
-    slot_.resize(static_cast<size_t>(width) * height);
-    return slot_.data();
-  }
   void publish_frame() override { ++frames; }
-  void set_title(std::string_view) override {}
-  PictureGeometry picture_geometry() override { return {}; }
-  MessageAnswer message_box(std::string_view, std::string_view, MessageButtons) override {
-    return MessageAnswer::Yes;
-  }
-  int32_t clock_ms() override { return 0; }
-  int64_t calendar_seconds() override { return 0; }
-  int local_seconds_of_day(int64_t) override { return 0; }
-  void sleep_ms(int) override {}
-  void yield() override {}
-  void audio_submit(const int16_t*, size_t) override {}
-  size_t audio_frames_waiting() override { return 0; }
-  void audio_close() override {}
-  void exit_process(int) override {}
 
   int64_t frames = 0;
-
- private:
-  std::vector<uint32_t> slot_;
 };
 
 // A platform past its handover, with a grey page, as during play.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/host_headless/headless_host.h"
+#include "platform/host_null.h"
 #include "platform/music.h"
 #include "platform/platform.h"
 
@@ -176,24 +177,11 @@ TEST_F(MusicTest, FramesStillHeldCountAsWaiting) {
 }
 
 // A host that may be called from two threads, for the stream's lock.
-class ThreadedHost : public Host {
+class ThreadedHost : public NullHost {
  public:
-  uint32_t* frame_slot(int, int) override { return nullptr; }
-  void publish_frame() override {}
-  void set_title(std::string_view) override {}
-  PictureGeometry picture_geometry() override { return {}; }
-  MessageAnswer message_box(std::string_view, std::string_view, MessageButtons) override {
-    return MessageAnswer::Yes;
-  }
   int32_t clock_ms() override { return clock.load(); }
-  int64_t calendar_seconds() override { return 0; }
-  int local_seconds_of_day(int64_t) override { return 0; }
   void sleep_ms(int ms) override { clock.fetch_add(ms); }
-  void yield() override {}
   void audio_submit(const int16_t*, size_t n) override { submitted += n; }
-  size_t audio_frames_waiting() override { return 0; }
-  void audio_close() override {}
-  void exit_process(int) override {}
 
   std::atomic<int32_t> clock{0};
   size_t submitted = 0;  // under the stream's lock

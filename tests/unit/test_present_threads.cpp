@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host_headless/real_clock_host.h"
 #include "platform/page.h"
 #include "platform/platform.h"
 #include "platform/present.h"
@@ -16,42 +17,23 @@ namespace dovrin {
 namespace {
 
 // Frames are filled on the game's thread and handed to the window thread under a lock.
-class ThreadedHost : public Host {
+class ThreadedHost : public RealClockHost {
  public:
-  uint32_t* frame_slot(int width, int height) override {
-    slot_.resize(static_cast<size_t>(width) * height);
-    return slot_.data();
-  }
   void publish_frame() override {
     std::lock_guard<std::mutex> lock(mutex_);
-    newest_ = slot_;
+    newest_ = slot();
     frames.fetch_add(1);
   }
   std::vector<uint32_t> newest() {
     std::lock_guard<std::mutex> lock(mutex_);
     return newest_;
   }
-  void set_title(std::string_view) override {}
   void display_request_posted() override { posted.fetch_add(1); }
-  PictureGeometry picture_geometry() override { return {}; }
-  MessageAnswer message_box(std::string_view, std::string_view, MessageButtons) override {
-    return MessageAnswer::Yes;
-  }
-  int32_t clock_ms() override { return 0; }
-  int64_t calendar_seconds() override { return 0; }
-  int local_seconds_of_day(int64_t) override { return 0; }
-  void sleep_ms(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void yield() override { std::this_thread::yield(); }
-  void audio_submit(const int16_t*, size_t) override {}
-  size_t audio_frames_waiting() override { return 0; }
-  void audio_close() override {}
-  void exit_process(int) override {}
 
   std::atomic<int> frames{0};
   std::atomic<int> posted{0};
 
  private:
-  std::vector<uint32_t> slot_;  // game's thread only
   std::mutex mutex_;
   std::vector<uint32_t> newest_;
 };

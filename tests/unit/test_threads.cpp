@@ -4,59 +4,32 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
-#include <vector>
 
+#include "platform/host_headless/real_clock_host.h"
 #include "platform/platform.h"
 #include "platform/timing.h"
 
 namespace dovrin {
 namespace {
 
-// A host on the real clock whose window side is played by the test's own threads.
-class RealClockHost : public Host {
+// The real clock, with the window side played by the test's own threads.
+class ThreadsHost : public RealClockHost {
  public:
-  uint32_t* frame_slot(int width, int height) override {
-    slot_.resize(static_cast<size_t>(width) * height);
-    return slot_.data();
-  }
-  void publish_frame() override {
-    std::lock_guard lock(mutex_);
-    shown_ = slot_;
-    ++frames;
-  }
-  void set_title(std::string_view) override {}
-  PictureGeometry picture_geometry() override { return {}; }
+  void publish_frame() override { ++frames; }
   MessageAnswer message_box(std::string_view, std::string_view, MessageButtons) override {
     ++reports;
     return MessageAnswer::Yes;
   }
-  int32_t clock_ms() override {
-    return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - start_)
-                                    .count());
-  }
-  int64_t calendar_seconds() override { return clock_ms() / 1000; }
-  int local_seconds_of_day(int64_t seconds) override { return static_cast<int>(seconds % 86'400); }
-  void sleep_ms(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void yield() override { std::this_thread::yield(); }
   void audio_submit(const int16_t*, size_t count) override { audio_frames += count; }
-  size_t audio_frames_waiting() override { return 0; }
-  void audio_close() override {}
   void exit_process(int status) override { exit_status.store(status); }
 
   std::atomic<int> frames{0}, reports{0}, exit_status{-1};
   std::atomic<size_t> audio_frames{0};
-
- private:
-  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::mutex mutex_;
-  std::vector<uint32_t> slot_, shown_;
 };
 
 TEST(Threads, GameWindowAndHousekeepingShareOnlyThePlatform) {
-  RealClockHost host;
+  ThreadsHost host;
   Platform p(host);
   p.timing().set_reference();
 
