@@ -28,10 +28,7 @@ void Game::enter_name() {
   p.present_frame();                                         step(184);
 
   for (;;) {
-    while (p.next_mouse_event()) {
-      step(187);
-    }
-                                                             step(187);
+    drain_mouse_queue();                                     step(187);
     p.set_text_colors(0, 7);                                 step(188);
     p.set_cursor_position(11, 25);                           step(188);
     p.wrap_before_print(player_name);
