@@ -114,5 +114,41 @@ TEST_F(StepsTest, PendingTrapWaitsWhenTheBoundaryReports) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST_F(StepsTest, PauseHoldsTheThreadUntilClearedAndClosingStillEnds) {
+  int steps_run = 0;
+  host.at(100, [](Platform& q) { q.steps().set_pause_request(false); });
+  host.at(200, [](Platform& q) { q.steps().set_pause_request(true); });
+  host.at(300, [](Platform& q) { q.window_closed(); });
+  int64_t resumed_at = -1;
+  const int status = run_headless(host, p, [&] {
+    p.steps().set_pause_request(true);
+    p.step(1);  // held here until 100 ms
+    resumed_at = host.now_ms();
+    for (;;) {
+      ++steps_run;
+      p.step(2);
+      host.yield();
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_GE(resumed_at, 100);
+  EXPECT_LT(resumed_at, 115);
+  EXPECT_LT(steps_run, 220);  // nothing ran while paused the second time
+}
+
+TEST_F(StepsTest, CriticalFailureShowsAnOkBoxAndEndsWithStatusZero) {
+  int after = 0;
+  const int status = run_headless(host, p, [&] {
+    p.steps().critical_error(3);
+    ++after;
+  });
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(host.reports.size(), 1u);
+  EXPECT_EQ(host.reports[0].title, "Critical Error #3");
+  EXPECT_EQ(host.reports[0].text, "Out of memory");
+  EXPECT_EQ(host.reports[0].buttons, MessageButtons::Ok);
+}
+
 }  // namespace
 }  // namespace dovrin
