@@ -1,7 +1,10 @@
 // e2e_replay.cpp -- test helper: plays a script against the real game routine on the headless host,
 // from the seed a start at 12:00:00 gives, and writes what the window must show at each checkpoint.
 //
-//   e2e_replay [--top FILE] [--screen WxH] OUTDIR COMMAND...
+//   e2e_replay [--top FILE] [--screen WxH] [--late MS] OUTDIR COMMAND...
+//
+// --top starts from a copy of that high-score file; --late lets MS pass between the time reference
+// and the game's first step (a slow start reads the next 1/18.2 s of the time of day, another seed).
 //
 // Every command first waits until the game is quiet (page unchanged for a virtual second, no event
 // or key waiting), so the script sees the same phases as a player who waits for each picture:
@@ -216,20 +219,21 @@ class Replay {
 
 int run(int argc, char** argv) {
   std::string top;
-  int screen_w = 1280, screen_h = 720;
+  int screen_w = 1280, screen_h = 720, late_ms = 0;
   int at = 1;
   for (; at + 1 < argc && argv[at][0] == '-'; at += 2) {
     const std::string option = argv[at];
     if (option == "--top") {
       top = std::filesystem::absolute(argv[at + 1]).string();
     } else if (option == "--screen" && std::sscanf(argv[at + 1], "%dx%d", &screen_w, &screen_h) == 2) {
+    } else if (option == "--late" && std::sscanf(argv[at + 1], "%d", &late_ms) == 1) {
     } else {
       std::fprintf(stderr, "unknown option %s\n", argv[at]);
       return 2;
     }
   }
   if (at >= argc) {
-    std::fprintf(stderr, "usage: e2e_replay [--top FILE] [--screen WxH] OUTDIR COMMAND...\n");
+    std::fprintf(stderr, "usage: e2e_replay [--top FILE] [--screen WxH] [--late MS] OUTDIR COMMAND...\n");
     return 2;
   }
   const std::filesystem::path out = std::filesystem::absolute(argv[at]);
@@ -242,6 +246,7 @@ int run(int argc, char** argv) {
   // The real program started at 11:59:59 takes its reference at the start of the next second.
   game.host.start_seconds_of_day = 43'199;
   game.p.timing().set_reference();
+  game.host.advance_us(int64_t{late_ms} * 1000);
 
   Replay replay(game, out, std::vector<std::string>(argv + at + 1, argv + argc));
   replay.start();

@@ -19,6 +19,7 @@ export TZ=UTC
 FAKE_TIME="@2024-01-01 11:59:59"
 MODE=
 LAST_PICTURE=
+CLICKED_NS=0
 KEEP_SHOTS="1-selected 1-game_over 2-table"
 
 # The screenshot as 640 x 480 page pixels: one window pixel at the centre of each page pixel's area.
@@ -56,6 +57,8 @@ wait_picture() {
     sleep 0.1
   done
   check_palette_only "$WORK/shot.png"
+  [ "$name" = game_over ] &&
+    echo "run $RUN: the game-over box seen $((($(date +%s%N) - CLICKED_NS) / 1000000)) ms after the second click (screenshots: coarse)"
   case " $KEEP_SHOTS " in *" $RUN-$name "*) cp "$WORK/shot.png" "$KEEP/run$RUN-$name.png" ;; esac
   LAST_PICTURE=$name
 }
@@ -73,7 +76,8 @@ play_plan() {
       wait) wait_picture "$a" ;;
       click)
         xdotool mousemove --window "$GAME_WINDOW" "$a" "$b"
-        xdotool click 1 ;;
+        xdotool click 1
+        CLICKED_NS=$(date +%s%N) ;;
       type) xdotool type --delay 40 "$a" ;;
       key)
         case "$a" in
@@ -88,6 +92,32 @@ play_plan() {
   done <"$EXPECTED/plan.txt"
 }
 
+# Finds which start the real program made: its first board against the replay's for a first time
+# read on time (the seed 43,200) or one or two 1/18.2 s later, as a slow start may make it. Sets LATE.
+find_start() {
+  local late n end=$((SECONDS + 15)) top=()
+  [ -n "${1:-}" ] && top=(--top "$1")
+  for late in 0 55 110; do
+    "$REPLAY" "${top[@]}" --late $late "$WORK/start$late" shot board key escape >"$WORK/start$late.plan" ||
+      fail "the replay failed"
+  done
+  read -r _ size MODE <<<"$(grep -m1 '^size' "$WORK/start0.plan")"
+  wait_size "$size" 5
+  while :; do
+    screenshot "$WORK/shot.png"
+    as_page "$WORK/shot.png" "$WORK/page.png"
+    for late in 0 55 110; do
+      n=$(differing "$WORK/page.png" "$WORK/start$late/board.png")
+      [ "$n" = 0 ] && { LATE=$late; [ $late = 0 ] || echo "run $RUN: the first time read came ${late} ms late"; return 0; }
+    done
+    [ $SECONDS -ge $end ] && break
+    sleep 0.1
+  done
+  cp "$WORK/shot.png" "$KEEP/run$RUN-board-window.png"
+  cp "$WORK/start0/board.png" "$KEEP/run$RUN-board-replay.png"
+  fail "run $RUN: the first board is none of the replay's ($n pixels differ from the latest; see $KEEP)"
+}
+
 expect_note() {
   local found
   found=$("$WAVE_NOTE" "$WORK/out.wav")
@@ -100,18 +130,18 @@ start_x wm
 # ---- Run 1: a fresh folder, no high-score file ----
 RUN=1
 EXPECTED=$WORK/replay1
-"$REPLAY" "$EXPECTED" \
+start_game
+wait_window
+wait_game_title || fail "the title never became the game's"
+focus_window
+find_start
+"$REPLAY" --late "$LATE" "$EXPECTED" \
   shot board select line shot selected second shot scored \
   select noline second shot game_over click 320 240 shot name_box \
   type Tes shot typed key f1 type ti shot named key return shot table \
   key f1 key f1 key f1 key f1 click 20 20 shot new_board key escape >"$EXPECTED.plan" ||
   fail "the replay failed"
 mv "$EXPECTED.plan" "$EXPECTED/plan.txt"
-
-start_game
-wait_window
-wait_game_title || fail "the title never became the game's"
-focus_window
 play_plan
 cmp "$WORK/game/Morvale.top" "$EXPECTED/Morvale.top" ||
   fail "Morvale.top differs from the replay's: $(od -c "$WORK/game/Morvale.top" | head -5)"
@@ -126,16 +156,16 @@ RUN=2
 EXPECTED=$WORK/replay2
 LAST_PICTURE=
 cp "$WORK/game/Morvale.top" "$WORK/top1"
-"$REPLAY" --top "$WORK/top1" "$EXPECTED" \
-  shot board select noline second shot game_over click 320 240 shot name_box key return shot table \
-  key escape >"$EXPECTED.plan" || fail "the second replay failed"
-mv "$EXPECTED.plan" "$EXPECTED/plan.txt"
 rm -f "$WORK/out.wav"
-
 start_game
 wait_window
 wait_game_title || fail "the title never became the game's"
 focus_window
+find_start "$WORK/top1"
+"$REPLAY" --top "$WORK/top1" --late "$LATE" "$EXPECTED" \
+  shot board select noline second shot game_over click 320 240 shot name_box key return shot table \
+  key escape >"$EXPECTED.plan" || fail "the second replay failed"
+mv "$EXPECTED.plan" "$EXPECTED/plan.txt"
 play_plan
 cmp "$WORK/game/Morvale.top" "$EXPECTED/Morvale.top" || fail "Morvale.top after run 2 differs from the replay's"
 expect_note
