@@ -146,6 +146,7 @@ play_plan
 cmp "$WORK/game/Morvale.top" "$EXPECTED/Morvale.top" ||
   fail "Morvale.top differs from the replay's: $(od -c "$WORK/game/Morvale.top" | head -5)"
 head -c 7 "$WORK/game/Morvale.top" | cmp -s - <(printf 'Testi\r\n') || fail "the stored name is not exactly Testi"
+[ "$(sed -n 2p "$WORK/game/Morvale.top" | tr -d '\r')" != " 0 " ] || fail "the scoring swap left the score at 0"
 [ "$(tr -cd '\n' <"$WORK/game/Morvale.top" | wc -c)" = 31 ] || fail "Morvale.top is not 31 lines"
 [ "$(tr -cd '\r' <"$WORK/game/Morvale.top" | wc -c)" = 31 ] || fail "Morvale.top lines do not end in CR LF"
 tail -c 5 "$WORK/game/Morvale.top" | cmp -s - <(printf ' 2 \r\n') || fail "the display mode at the name's Return was not stored"
