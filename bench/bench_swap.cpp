@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "tests/support/board_moves.h"
 #include "platform/host_headless/headless_host.h"
 #include "platform/music.h"
 
@@ -31,27 +32,12 @@ class RealClockHost : public HeadlessHost {
   Clock::time_point start_ = Clock::now();
 };
 
-bool has_line(const Board& b) {
-  for (int c = 1; c <= 8; ++c)
-    for (int r = 1; r <= 8; ++r) {
-      const float k = b[c][r];
-      if (k > 0 && c <= 6 && b[c + 1][r] == k && b[c + 2][r] == k) return true;
-      if (k > 0 && r <= 6 && b[c][r + 1] == k && b[c][r + 2] == k) return true;
-    }
-  return false;
-}
-
 // Selects the first pair of side neighbours whose exchange forms no line.
 bool select_losing_swap(Game& g) {
-  for (int r = 1; r <= 8; ++r)
-    for (int c = 1; c <= 7; ++c) {
-      Board b = g.board;
-      std::swap(b[c][r], b[c + 1][r]);
-      if (has_line(b)) continue;
-      g.selection = {2, {float(c), float(r)}, {float(c + 1), float(r)}};
-      return true;
-    }
-  return false;
+  const auto swap = testing::find_swap(g.board, false);
+  if (!swap) return false;
+  g.selection = {2, swap->first, swap->second};
+  return true;
 }
 
 void BM_SwapToGameOver(benchmark::State& state) {

@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/board_moves.h"
 #include "support/headless_game.h"
 
 namespace dovrin {
 namespace {
 
+using testing::has_line;
 using testing::HeadlessGame;
 
 constexpr float kGameOver = 0, kPlaying = 1;
@@ -25,16 +27,6 @@ std::vector<float> random_values(double seed, size_t count) {
   std::vector<float> values(count);
   for (float& v : values) v = p.next_random();
   return values;
-}
-
-bool has_line(const Board& b) {
-  for (int c = 1; c <= 8; ++c)
-    for (int r = 1; r <= 8; ++r) {
-      const float k = b[c][r];
-      if (c <= 6 && k == b[c + 1][r] && k == b[c + 2][r]) return true;
-      if (r <= 6 && k == b[c][r + 1] && k == b[c][r + 2]) return true;
-    }
-  return false;
 }
 
 // The pixels of the ball outline of radius 17 around (0, 0).

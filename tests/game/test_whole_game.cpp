@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "support/board_moves.h"
 #include "support/headless_game.h"
 
 namespace dovrin {
@@ -15,16 +16,6 @@ using testing::HeadlessGame;
 constexpr float kPlaying = static_cast<float>(GameState::Playing);
 constexpr float kGameOver = static_cast<float>(GameState::GameOver);
 constexpr float kShowingTable = static_cast<float>(GameState::ShowingTable);
-
-bool has_line(const Board& b) {
-  for (int c = 1; c <= 8; ++c)
-    for (int r = 1; r <= 8; ++r) {
-      const float k = b[c][r];
-      if (k > 0 && c <= 6 && b[c + 1][r] == k && b[c + 2][r] == k) return true;
-      if (k > 0 && r <= 6 && b[c][r + 1] == k && b[c][r + 2] == k) return true;
-    }
-  return false;
-}
 
 class WholeGame : public ::testing::Test {
  protected:
@@ -53,16 +44,11 @@ TEST_F(WholeGame, APlayerEndsAGameEntersANameSeesTheTableAndStartsAgain) {
 
   when(100, [&] { return stage == 0 && g.game_state == kPlaying; }, [&](Platform& p) {
     // The first neighbour pair whose exchange forms no line ends the game.
-    for (int c = 1; c <= 7; ++c)
-      for (int r = 1; r <= 8; ++r) {
-        Board b = g.board;
-        std::swap(b[c][r], b[c + 1][r]);
-        if (has_line(b)) continue;
-        click_at(p, 40 * c + 140, 40 * r + 60);
-        click_at(p, 40 * (c + 1) + 140, 40 * r + 60);
-        stage = 1;
-        return;
-      }
+    const auto swap = testing::find_swap(g.board, false);
+    ASSERT_TRUE(swap);
+    click_at(p, 40 * whole(swap->first.col) + 140, 40 * whole(swap->first.row) + 60);
+    click_at(p, 40 * whole(swap->second.col) + 140, 40 * whole(swap->second.row) + 60);
+    stage = 1;
   });
   when(200, [&] { return stage == 1 && g.game_state == kGameOver; }, [&](Platform& p) {
     click_at(p, 320, 240);  // inside the game-over box

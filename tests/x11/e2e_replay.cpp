@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/timing.h"
+#include "support/board_moves.h"
 #include "support/headless_game.h"
 
 namespace dovrin {
@@ -42,16 +43,6 @@ constexpr int64_t kKeyGapMs = 30;
 struct ScriptError {
   std::string what;
 };
-
-bool has_line(const Board& b) {
-  for (int c = 1; c <= 8; ++c)
-    for (int r = 1; r <= 8; ++r) {
-      const float k = b[c][r];
-      if (k > 0 && c <= 6 && b[c + 1][r] == k && b[c + 2][r] == k) return true;
-      if (k > 0 && r <= 6 && b[c][r + 1] == k && b[c][r + 2] == k) return true;
-    }
-  return false;
-}
 
 class Replay {
  public:
@@ -156,19 +147,13 @@ class Replay {
 
   void plan(const std::string& kind) {
     if (kind != "line" && kind != "noline") throw ScriptError{"select line or noline, not " + kind};
-    const Board& board = game_.g.board;
-    for (int r = 1; r <= 8; ++r)
-      for (int c = 1; c <= 8; ++c)
-        for (const auto& [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
-          if (c + dc > 8 || r + dr > 8) continue;
-          Board b = board;
-          std::swap(b[c][r], b[c + dc][r + dr]);
-          if (has_line(b) != (kind == "line")) continue;
-          first_ = {static_cast<float>(c), static_cast<float>(r)};
-          second_ = {static_cast<float>(c + dc), static_cast<float>(r + dr)};
-          std::printf("plan %s %d %d %d %d\n", kind.c_str(), c, r, c + dc, r + dr);
-          return;
-        }
+    if (const auto swap = testing::find_swap(game_.g.board, kind == "line")) {
+      first_ = swap->first;
+      second_ = swap->second;
+      std::printf("plan %s %d %d %d %d\n", kind.c_str(), whole(first_.col), whole(first_.row),
+                  whole(second_.col), whole(second_.row));
+      return;
+    }
     throw ScriptError{"no swap of that kind on this board"};
   }
 
