@@ -19,6 +19,7 @@
 #include "game/game.h"
 #include "platform/host_headless/headless_host.h"
 #include "platform/platform.h"
+#include "support/child_process.h"
 
 namespace dovrin {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(HighScores, FirstGameRewritesTheExampleFile) {
 
 TEST_F(HighScores, LineEndsOfEveryKindReadTheSame) {
   for (const std::string eol : {"\r\n", "\n", "\n\r", "\r"}) {
-    SCOPED_TRACE(testing::PrintToString(eol));
+    SCOPED_TRACE(::testing::PrintToString(eol));
     spit("Morvale.top", table_file(eol));
     Start run;
     run.g.load_high_scores();
@@ -219,7 +220,7 @@ TEST_F(HighScores, ScoreAndDisplayModeLines) {
       {" -3 ", -3, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.score_line));
+    SCOPED_TRACE(::testing::PrintToString(c.score_line));
     spit("Morvale.top", "First\r\n" + c.score_line + "\r\n" + repeat("-\r\n 0 \r\n", 14) + " 5 \r\n");
     Start run;
     run.g.load_high_scores();
@@ -267,34 +268,10 @@ TEST_F(HighScores, NewEntryTakesTheFirstRankNotAboveIt) {
   }
 }
 
-// Runs `check` in a child process without root's power over permissions; returns its complaints.
-std::string as_ordinary_user(const std::function<std::string()>& check) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string out;
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) out = "could not leave root";
-    else out = check();
-    if (!out.empty() && ::write(fds[1], out.data(), out.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (child ended badly)";
-  return out;
-}
-
 TEST_F(HighScores, ReadOnlyFileAtTheRewrite) {
   spit("Morvale.top", kDefaultFile);
   ::chmod("Morvale.top", 0444);
-  const std::string complaints = as_ordinary_user([] {
+  const std::string complaints = testing::in_child([] {
     std::string out;
     Start run;
     run.g.load_high_scores();
@@ -305,11 +282,11 @@ TEST_F(HighScores, ReadOnlyFileAtTheRewrite) {
     auto expected = reports_of(70, {211});
     for (const auto& r : reports_of(52, pair_steps(213, 214))) expected.push_back(r);
     expected.emplace_back(52, 216);
-    if (run.reported() != expected) out += "reports " + testing::PrintToString(run.reported()) + "; ";
+    if (run.reported() != expected) out += "reports " + ::testing::PrintToString(run.reported()) + "; ";
     if (slurp("Morvale.top") != kDefaultFile) out += "old content lost; ";
     if (run.g.high_scores.names[1] != "New" || run.g.high_scores.scores[1] != 40) out += "entry lost; ";
     return out;
-  });
+  }, true);
   EXPECT_EQ(complaints, "");
   EXPECT_EQ(listing(), std::vector<std::string>{"Morvale.top"});
 }
@@ -317,19 +294,19 @@ TEST_F(HighScores, ReadOnlyFileAtTheRewrite) {
 TEST_F(HighScores, UnreadableFileLeavesTheTableEmpty) {
   spit("Morvale.top", kDefaultFile);
   ::chmod("Morvale.top", 0);
-  const std::string complaints = as_ordinary_user([] {
+  const std::string complaints = testing::in_child([] {
     Start run;
     run.g.load_high_scores();
     auto expected = reports_of(70, {6});
     for (const auto& r : reports_of(52, pair_steps(8, 9))) expected.push_back(r);
     expected.emplace_back(52, 11);
     std::string out;
-    if (run.reported() != expected) out += "reports " + testing::PrintToString(run.reported()) + "; ";
+    if (run.reported() != expected) out += "reports " + ::testing::PrintToString(run.reported()) + "; ";
     for (int r = 1; r <= 15; ++r)
       if (!run.g.high_scores.names[r].empty() || run.g.high_scores.scores[r] != 0) out += "rank filled; ";
     if (run.g.display_mode != 0) out += "display mode read; ";
     return out;
-  });
+  }, true);
   EXPECT_EQ(complaints, "");
 }
 
@@ -457,7 +434,7 @@ TEST_F(HighScores, PlainNamesAreWrittenAsTheyAreOthersQuoted) {
       {"a,b", "\"a,b\""},      {"\r", "\"\r\""},     {"\x1b", "\x1b"},
   };
   for (const auto& [name, line] : lines) {
-    SCOPED_TRACE(testing::PrintToString(name));
+    SCOPED_TRACE(::testing::PrintToString(name));
     fs::remove("Morvale.top");
     Start run;
     run.g.load_high_scores();

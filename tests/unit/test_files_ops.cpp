@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/host_headless/headless_host.h"
 #include "platform/platform.h"
+#include "support/child_process.h"
 
 namespace dovrin {
 namespace {
@@ -68,32 +69,6 @@ struct FilesTest : ::testing::Test {
     return names;
   }
 };
-
-// Runs `check` in a child process, without root's power over permissions when asked; returns its
-// complaints.
-std::string in_child(const std::function<std::string()>& check, bool ordinary_user) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string out;
-    if (ordinary_user && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-      out = "could not leave root";
-    else out = check();
-    if (!out.empty() && ::write(fds[1], out.data(), out.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (child ended badly)";
-  return out;
-}
 
 std::string expect_eq(const std::string& what, long got, long want) {
   return got == want ? "" : what + ": " + std::to_string(got) + " instead of " + std::to_string(want) + "; ";
@@ -239,7 +214,7 @@ TEST_F(FilesTest, ReadOnlyFileRefusesTheRewriteAndKeepsItsContent) {
   ::chmod("t", 0444);
   spit("hidden", "secret");
   ::chmod("hidden", 0);
-  const std::string complaints = in_child([&] {
+  const std::string complaints = testing::in_child([&] {
     std::string out;
     p.open_file("t", FileMode::Output, 1);
     out += expect_eq("open for writing", take_error(), 70);
@@ -257,7 +232,7 @@ TEST_F(FilesTest, ReadOnlyFileRefusesTheRewriteAndKeepsItsContent) {
 
 TEST_F(FilesTest, FailedWriteVoidsTheRewriteLaterWritesStillTry) {
   spit("t", "old\r\n");
-  const std::string complaints = in_child([&] {
+  const std::string complaints = testing::in_child([&] {
     std::string out;
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{8, 8};  // writes past 8 bytes fail with EFBIG
