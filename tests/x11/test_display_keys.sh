@@ -13,7 +13,7 @@ fixed_hints() {
 start_x wm
 start_game
 wait_window
-wait_game_title || skip "the game routine does not set its title yet"
+wait_game_title || fail "the game did not set its title: '$(window_title)'"
 focus_window
 
 # The first start comes up with square pixels; F1 then gives stretched, windowed, square again.

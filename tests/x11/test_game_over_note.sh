@@ -8,7 +8,7 @@ WAVE_NOTE=${3:?usage: test.sh dovrin x11_send_close x11_wave_note}
 start_x
 start_game
 wait_window
-wait_game_title || skip "the game routine does not set its title yet"
+wait_game_title || fail "the game did not set its title: '$(window_title)'"
 focus_window
 # The first start is full screen; two F1 presses give the 640 x 480 window, one pixel per page pixel.
 wait_size "${SCREEN_W}x${SCREEN_H}" 3

@@ -17,7 +17,7 @@ for case in "${cases[@]}"; do
   start_x
   start_game
   wait_window
-  wait_game_title || skip "the game routine does not set its title yet"
+  wait_game_title || fail "the game did not set its title: '$(window_title)'"
   focus_window
   sleep 0.5
   xdotool key $first

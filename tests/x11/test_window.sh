@@ -6,23 +6,8 @@ start_x
 start_game
 wait_window
 
-hints=$(xprop -id "$GAME_WINDOW" WM_NORMAL_HINTS)
-min=$(echo "$hints" | sed -n 's/.*minimum size: \([0-9]* by [0-9]*\).*/\1/p')
-max=$(echo "$hints" | sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p')
-[ -n "$min" ] && [ "$min" = "$max" ] || fail "the window can be resized: $hints"
-# Functions move, minimise, close; decorations border, title, menu, minimise: no resize, no maximise.
-xprop -id "$GAME_WINDOW" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x2c, 0x3a,' || fail "no fixed frame: $(xprop -id "$GAME_WINDOW" _MOTIF_WM_HINTS)"
-
-if ! wait_game_title; then
-  # Until the game routine runs, the window stays as it was made: untitled, 640 x 400, black.
-  [ "$(window_title)" = Untitled ] || fail "title '$(window_title)'"
-  wait_size 640x400 2
-  screenshot "$WORK/empty.png"
-  [ "$(convert "$WORK/empty.png" -unique-colors -depth 8 txt:- | awk 'NR > 1 {print $3}')" = "#000000" ] ||
-    fail "the empty window is not black"
-  echo "note: the game routine did not set its title; checked the window as created"
-  exit 0
-fi
+# The first start goes full screen, which drops the fixed size; the frame is checked windowed below.
+wait_game_title || fail "title '$(window_title)'"
 
 # The first start makes the high-score file and comes up full screen with square pixels:
 # 640 x 480 scaled 1.5 to 960 x 720, with 160 black columns at each side.
@@ -53,3 +38,5 @@ check_palette_only "$WORK/window.png"
 hints=$(xprop -id "$GAME_WINDOW" WM_NORMAL_HINTS)
 echo "$hints" | grep -q 'minimum size: 640 by 480' && echo "$hints" | grep -q 'maximum size: 640 by 480' ||
   fail "the window is not fixed at 640 x 480: $hints"
+# Functions move, minimise, close; decorations border, title, menu, minimise: no resize, no maximise.
+xprop -id "$GAME_WINDOW" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x2c, 0x3a,' || fail "no fixed frame: $(xprop -id "$GAME_WINDOW" _MOTIF_WM_HINTS)"
