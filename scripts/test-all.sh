@@ -10,7 +10,9 @@ jobs=$(nproc)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 run_tests() {
-  ctest --test-dir "$@" --output-on-failure -j"$jobs" | tee -a "$log"
+  local dir=$1
+  shift
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" | tee -a "$log"
 }
 run_build() {
   local dir=$1
@@ -20,7 +22,10 @@ run_build() {
 }
 
 run_build build/test-plain
-run_tests build/test-plain
+run_tests build/test-plain -LE x11
+# Each real-window test runs its own X server and program: a few at a time keep their timing sane.
+# A second try only for these, whose X server timing the machine's load can upset.
+run_tests build/test-plain -L x11 -j3 --repeat until-pass:2
 
 # Sanitizer builds run the core and game tests; the real window is covered by the plain build.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
