@@ -41,12 +41,16 @@ void Game::new_game() {
   score = 0;                                                 step(52);
   draw_score_panel();
   p.present_frame();                                         step(62);
-  selection.count = 0;                                       step(63);
-  selection.first.col = 0;                                   step(64);
-  selection.first.row = 0;                                   step(65);
-  selection.second.col = 0;                                  step(66);
-  selection.second.row = 0;                                  step(67);
+  clear_selection(63);
   game_state = kPlaying;                                     step(68);
+}
+
+void Game::clear_selection(int first_step) {
+  selection.count = 0;                                       step(first_step);
+  selection.first.col = 0;                                   step(first_step + 1);
+  selection.first.row = 0;                                   step(first_step + 2);
+  selection.second.col = 0;                                  step(first_step + 3);
+  selection.second.row = 0;                                  step(first_step + 4);
 }
 
 void Game::main_loop() {

@@ -99,6 +99,10 @@ class Game {
   // The refill: one pass over the eight columns (steps 296 to 313).
   void refill_pass_over_columns();
   bool board_has_empty_cell() const;
+  // Marks the three cells from (c, r) on in the direction (dc, dr) when they hold one colour.
+  void mark_line_from(float c, float r, float dc, float dr);
+  // Count 0 and both cells (0, 0): steps first_step to first_step + 4.
+  void clear_selection(int first_step);
   Platform& p;
 };
 

@@ -25,9 +25,19 @@ bool Game::board_has_empty_cell() const {
   return false;
 }
 
+void Game::mark_line_from(float c, float r, float dc, float dr) {
+  const auto ball = [this](float col, float row) { return board[whole(col)][whole(row)]; };
+  const float a = ball(c, r), b = ball(c + dc, r + dr), d = ball(c + 2 * dc, r + 2 * dr);
+  // Exact equality, and a colour: empty cells never make a line.
+  if (a == b && a == d && a > 0) {
+    match_marks[whole(c)][whole(r)] = 1;
+    match_marks[whole(c + dc)][whole(r + dr)] = 1;
+    match_marks[whole(c + 2 * dc)][whole(r + 2 * dr)] = 1;
+  }
+}
+
 void Game::resolve_matches() {
   const auto mark = [this](float c, float r) -> float& { return match_marks[whole(c)][whole(r)]; };
-  const auto ball = [this](float c, float r) { return board[whole(c)][whole(r)]; };
 
   loop_col = 1;                                              step(252);
   for (; loop_col <= 8; loop_col += 1) {
@@ -45,15 +55,7 @@ void Game::resolve_matches() {
     loop_col = 1;                                            step(259);
     for (; loop_col <= 6; loop_col += 1) {
       drain_mouse_queue();                                   step(260);
-      {
-        const float a = ball(loop_col, loop_row), b = ball(loop_col + 1, loop_row),
-                    d = ball(loop_col + 2, loop_row);
-        if (a == b && a == d && a > 0) {
-          mark(loop_col, loop_row) = 1;
-          mark(loop_col + 1, loop_row) = 1;
-          mark(loop_col + 2, loop_row) = 1;
-        }
-      }                                                      step(261);
+      mark_line_from(loop_col, loop_row, 1, 0);              step(261);
                                                              step(262);
     }
                                                              step(263);
@@ -64,15 +66,7 @@ void Game::resolve_matches() {
     loop_row = 1;                                            step(265);
     for (; loop_row <= 6; loop_row += 1) {
       drain_mouse_queue();                                   step(266);
-      {
-        const float a = ball(loop_col, loop_row), b = ball(loop_col, loop_row + 1),
-                    d = ball(loop_col, loop_row + 2);
-        if (a == b && a == d && a > 0) {
-          mark(loop_col, loop_row) = 1;
-          mark(loop_col, loop_row + 1) = 1;
-          mark(loop_col, loop_row + 2) = 1;
-        }
-      }                                                      step(267);
+      mark_line_from(loop_col, loop_row, 0, 1);              step(267);
                                                              step(268);
     }
                                                              step(269);

@@ -53,11 +53,7 @@ void Game::swap_selected() {
   draw_ball(a.col, a.row, board[whole(a.col)][whole(a.row)], 153);
   p.present_frame();                                         step(156);
 
-  selection.count = 0;                                       step(157);
-  selection.first.col = 0;                                   step(158);
-  selection.first.row = 0;                                   step(159);
-  selection.second.col = 0;                                  step(160);
-  selection.second.row = 0;                                  step(161);
+  clear_selection(157);
 
   score_before_move = score;                                 step(162);
   do {
