@@ -45,9 +45,7 @@ void Game::set_up_board() {
     loop_row = 1;                                            step(44);
     for (; loop_row <= 8; loop_row += 1) {
       create_ball();                                         step(45);
-                                                             step(46);
     }
-                                                             step(47);
   }
   bool again = true;
   while (again) {

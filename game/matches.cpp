@@ -45,9 +45,7 @@ void Game::resolve_matches() {
     for (; loop_row <= 8; loop_row += 1) {
       drain_mouse_queue();                                   step(254);
       mark(loop_col, loop_row) = 0;                          step(255);
-                                                             step(256);
     }
-                                                             step(257);
   }
 
   loop_row = 1;                                              step(258);
@@ -56,9 +54,7 @@ void Game::resolve_matches() {
     for (; loop_col <= 6; loop_col += 1) {
       drain_mouse_queue();                                   step(260);
       mark_line_from(loop_col, loop_row, 1, 0);              step(261);
-                                                             step(262);
     }
-                                                             step(263);
   }
 
   loop_col = 1;                                              step(264);
@@ -67,9 +63,7 @@ void Game::resolve_matches() {
     for (; loop_row <= 6; loop_row += 1) {
       drain_mouse_queue();                                   step(266);
       mark_line_from(loop_col, loop_row, 0, 1);              step(267);
-                                                             step(268);
     }
-                                                             step(269);
   }
 
   removed_count = 0;                                         step(270);
@@ -91,9 +85,7 @@ void Game::resolve_matches() {
             p.draw_circle(40 * c + 140, 40 * r + 60, k, kGrey);  step(279);
             p.present_frame();                               step(280);
             p.delay_seconds(0.01);                           step(281);
-                                                             step(282);
           }
-                                                             step(283);
         }
         p.draw_line_or_box(40 * c + 120, 40 * r + 40, 40 * c + 160, 40 * r + 80, kGrey, BoxKind::Filled);
                                                              step(284);
@@ -104,10 +96,7 @@ void Game::resolve_matches() {
         if (game_state == kPlaying) { p.present_frame(); }   step(288);
         mark(c, r) = 0;                                      step(289);
       }
-                                                             step(290);
-                                                             step(291);
     }
-                                                             step(292);
   }
 
   const bool refill = removed_count > 0;                     step(293);
@@ -152,16 +141,12 @@ void Game::refill_pass_over_columns() {
         draw_ball(c, r, above_colour, 303);
         if (game_state == kPlaying) { p.present_frame(); }   step(306);
       }
-                                                             step(307);
-                                                             step(308);
     }
     const bool top_empty = board[whole(loop_col)][1] == 0;   step(310);
     if (top_empty) {
       loop_row = 1;                                          step(311);
       create_ball();                                         step(311);
     }
-                                                             step(312);
-                                                             step(313);
   }
 }
 

@@ -22,9 +22,7 @@ void Game::draw_static_screen() {
     loop_col = 2;                                            step(26);
     for (; loop_col <= 639; loop_col += 3) {
       p.plot_pixel(loop_col, loop_row, 0);                   step(27);
-                                                             step(28);
     }
-                                                             step(29);
   }
   p.draw_line_or_box(149, 68, 491, 411, 0, BoxKind::Filled);  step(30);
   p.draw_line_or_box(150, 69, 490, 410, 8, BoxKind::Filled);  step(31);
