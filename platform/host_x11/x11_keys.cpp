@@ -140,10 +140,14 @@ void KeyReader::run() {
       XEvent event;
       XNextEvent(d, &event);
       if (event.type == KeyPress || event.type == KeyRelease) {
+        // The character as typed, without Ctrl: the key processing applies Ctrl itself, and X's
+        // own control codes (Ctrl+3 as Esc, Ctrl+2 as NUL) are not the game's.
+        const bool ctrl = event.xkey.state & ControlMask;
+        XKeyEvent as_typed = event.xkey;
+        as_typed.state &= ~ControlMask;
         char typed[8] = {};
         KeySym keysym = NoSymbol;
-        const int n = XLookupString(&event.xkey, typed, sizeof typed, &keysym, nullptr);
-        const bool ctrl = event.xkey.state & ControlMask;
+        const int n = XLookupString(&as_typed, typed, sizeof typed, &keysym, nullptr);
         const std::optional<KeyEvent> key = key_event_for(keysym, std::string_view(typed, n > 0 ? n : 0), ctrl);
         if (!key) continue;
         if (event.type == KeyPress) platform_.key_down(*key);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The platform's own end keys, read from X and passed through the key processing: Alt+F4 and Ctrl+Break.
+# The platform's own end keys, read from X and passed through the key processing: Alt+F4 and Ctrl+Break;
+# and Ctrl with a digit, which X types as a control code (Ctrl+3 as Esc), ends nothing.
 source "$(dirname "$0")/lib.sh"
 
 for keys in alt+F4 ctrl+Pause; do
@@ -13,3 +14,15 @@ for keys in alt+F4 ctrl+Pause; do
   kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
   rm -rf "$WORK/game"
 done
+
+start_x
+start_game
+wait_window
+wait_game_title || fail "the game did not set its title: '$(window_title)'"
+focus_window
+sleep 0.3
+xdotool key ctrl+3 ctrl+4 ctrl+8 ctrl+2
+sleep 0.5
+still_running || fail "a Ctrl+digit key ended the program"
+xdotool key Escape
+expect_exit 0 2 "Esc after the Ctrl keys"
