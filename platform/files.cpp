@@ -106,6 +106,7 @@ void Files::open_input(const std::string& path) {
 void Files::open_output(const std::string& path) {
   std::string real = path;
   mode_t mode = 0666;  // a new file gets the usual permissions less the umask
+  bool keep_mode = false;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return raise(70);
@@ -119,6 +120,7 @@ void Files::open_output(const std::string& path) {
       std::free(resolved);
     }
     mode = st.st_mode & 07777;
+    keep_mode = true;
   } else if (errno != ENOENT) {
     return raise(open_error(errno, path));
   }
@@ -132,7 +134,7 @@ void Files::open_output(const std::string& path) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return raise(open_error(errno, real));
-    ::fchmod(fd, mode);  // keep the old file's permissions; harmless when it fails
+    if (keep_mode) ::fchmod(fd, mode);  // the old file's permissions, umask or not; harmless when it fails
     open_ = OpenFile{FileMode::Output, fd, nullptr, real, temp, false};
     return;
   }

@@ -184,6 +184,16 @@ TEST_F(FilesTest, RewriteReplacesTheFileOnlyAtTheGamesClose) {
   EXPECT_EQ(listing(), std::vector<std::string>{"t"});
 }
 
+TEST_F(FilesTest, NewFileTakesTheUsualPermissionsLessTheUmask) {
+  const mode_t old_mask = ::umask(022);
+  p.open_file("new", FileMode::Output, 1);
+  p.print_to_file(1, "x", false, true);
+  p.close_file(1);
+  ::umask(old_mask);
+  EXPECT_EQ(take_error(), 0);
+  EXPECT_EQ(fs::status("new").permissions() & fs::perms::all, fs::perms(0644));
+}
+
 TEST_F(FilesTest, EndOfProgramMidRewriteKeepsTheOldFile) {
   spit("t", "old\r\n");
   p.open_file("t", FileMode::Output, 1);
