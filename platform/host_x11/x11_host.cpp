@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/host_x11/x11_audio.h"
@@ -153,6 +154,14 @@ void X11Host::exit_process(int status) {
 
 int X11Host::run_window(int argc, char** argv) {
   g_host = this;
+  // freeglut leaves through exit() when it finds no display, which would tear the platform down
+  // under the running game's thread: end here at once instead, as for a display format missing.
+  if (Display* probe = XOpenDisplay(nullptr)) {
+    XCloseDisplay(probe);
+  } else {
+    std::fputs("dovrin: cannot open the X display\n", stderr);
+    exit_process(1);
+  }
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
   if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE)) exit_process(1);
