@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config gzip
-  freeglut3-dev libglew-dev libopenal-dev libopenal1 libx11-dev
+  freeglut3-dev libglew-dev libopenal-dev libopenal1 libx11-dev libgl1-mesa-dri
   console-data
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev
