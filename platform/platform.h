@@ -95,7 +95,6 @@ class Platform {
   void key_up(const KeyEvent& key);
   // The window thread applies the newest display-state request, if any.
   std::optional<DisplayState> take_display_request();
-  bool process_exited() const { return exited_.load(); }
 
   // ---- The facilities, for the hosts and the tests ----
   Host& host() { return host_; }

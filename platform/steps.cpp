@@ -77,12 +77,6 @@ bool KeyTraps::set_routine(int n, std::function<void()> routine) {
   return true;
 }
 
-bool KeyTraps::any_pending() const {
-  for (const Trap& trap : traps_)
-    if (trap.pending.load() != 0) return true;
-  return false;
-}
-
 void KeyTraps::dispatch() {
   if (running_) return;  // a routine never starts inside itself
   for (int i = 0; i < kCount;) {

@@ -27,9 +27,8 @@ class KeyTraps {
   // Game's thread: the operations of the game (errors through `raise`).
   bool set_state(int n, TrapState state);  // n 0..31; false when out of range
   bool set_routine(int n, std::function<void()> routine);  // n 1..31
-  // Runs one routine per pending press, trap 1 first, never nested. True when a press was pending.
+  // Runs one routine per pending press, trap 1 first, never nested.
   void dispatch();
-  bool any_pending() const;
   int pending(int n) const { return traps_[n - 1].pending.load(); }
   TrapState state(int n) const { return traps_[n - 1].state.load(); }
 

@@ -158,6 +158,16 @@ struct Rig {
   }
 };
 
+// One call on the base board with the given yellow cells, in the given game state.
+Outcome resolve_with(Rig& rig, const std::vector<At>& yellow, float state) {
+  Outcome o;
+  rig.t.run([&] {
+    rig.prepare(yellow, {}, state);
+    o = rig.call();
+  });
+  return o;
+}
+
 TEST(Resolve, LinesAreRemovedInColumnOrderAndScoredOnePointABall) {
   struct Case {
     const char* what;
@@ -178,11 +188,7 @@ TEST(Resolve, LinesAreRemovedInColumnOrderAndScoredOnePointABall) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (state == kPlaying ? ", playing" : ", setting up"));
       Rig rig;
-      Outcome o;
-      rig.t.run([&] {
-        rig.prepare(c.yellow, {}, state);
-        o = rig.call();
-      });
+      const Outcome o = resolve_with(rig, c.yellow, state);
       const int n = static_cast<int>(c.removed.size());
       EXPECT_EQ(o.removed, c.removed);
       EXPECT_EQ(o.removed_count, n);
@@ -269,11 +275,7 @@ TEST(Resolve, RefillLetsColumnsDropAndFillsThemFromTheTop) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (state == kPlaying ? ", playing" : ", setting up"));
       Rig rig;
-      Outcome o;
-      rig.t.run([&] {
-        rig.prepare(c.yellow, {}, state);
-        o = rig.call();
-      });
+      const Outcome o = resolve_with(rig, c.yellow, state);
       const int n = static_cast<int>(c.yellow.size());
       EXPECT_EQ(o.removed_count, n);
       EXPECT_EQ(o.after, c.expected(o.before));
