@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <new>
 #include <thread>
 
@@ -58,17 +59,28 @@ void run_game(Platform& p) {
   }
 }
 
+// Why the start ends before the game runs, for a player who sees only the terminal.
+const char* audio_failure(int status) {
+  return status == 111 ? "dovrin: no sound output could be opened (the game needs one)\n"
+                       : "dovrin: the sound output could not make a sound context\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  static dovrin::X11Host host;
-  if (const int status = host.open_audio(); status != 0) _exit(status);
+  // Never destroyed: the process ends by _exit while threads still use them, and no library's
+  // exit() may run their destructors under those threads.
+  auto* host = new dovrin::X11Host;
+  if (const int status = host->open_audio(); status != 0) {
+    std::fputs(audio_failure(status), stderr);
+    _exit(status);
+  }
   enter_program_folder();
-  static Platform p(host);
-  host.attach(p);
-  p.timing().set_reference();
-  std::thread(run_game, std::ref(p)).detach();
-  std::thread(run_housekeeping, std::ref(host), std::ref(p)).detach();
-  host.run_window(argc, argv);
+  auto* p = new Platform(*host);
+  host->attach(*p);
+  p->timing().set_reference();
+  std::thread(run_game, std::ref(*p)).detach();
+  std::thread(run_housekeeping, std::ref(*host), std::ref(*p)).detach();
+  host->run_window(argc, argv);
   wait_for_the_end();  // the window is gone; the housekeeping ends the process
 }

@@ -61,7 +61,11 @@ void Presenter::housekeeping_tick() {
 }
 
 void Presenter::at_boundary() {
-  if (frame_wanted_.exchange(false) && !explicit_) make_frame();
+  // A boundary with an error pending holds the game's thread in the report next, where it reaches
+  // no boundary: the frame comes now. The page cannot change while the box waits, so this one
+  // frame is every frame the automatic presentation would make meanwhile.
+  const bool report_next = platform_.steps().error_pending();
+  if ((frame_wanted_.exchange(false) || report_next) && !explicit_) make_frame();
 }
 
 void Presenter::select_page() {

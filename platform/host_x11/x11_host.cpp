@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "platform/host_x11/x11_audio.h"
+#include "platform/host_x11/x11_fatal.h"
 #include "platform/host_x11/x11_keys.h"
 #include "platform/host_x11/x11_message_box.h"
 #include "platform/platform.h"
@@ -40,6 +41,18 @@ constexpr long kMotifDecorBorder = 2, kMotifDecorTitle = 8, kMotifDecorMenu = 16
 
 // A window that vanished under a request must not end the process through Xlib's default handler.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// The key reader's connection comes first and stays open to the end, so that freeglut's own never
+// meets a server reset set off by a connection of ours closing. A server that resets as its last
+// client leaves refuses for a moment: the open is tried again for about a second.
+Display* open_first_connection() {
+  constexpr int kTries = 20, kPauseMs = 50;
+  for (int i = 0; i < kTries; ++i) {
+    if (Display* d = XOpenDisplay(nullptr)) return d;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+  }
+  end_for_display_failure("cannot open the X display");
+}
 
 void display_cb() { g_host->on_display(); }
 void reshape_cb(int w, int h) { g_host->on_reshape(w, h); }
@@ -154,17 +167,17 @@ void X11Host::exit_process(int status) {
 
 int X11Host::run_window(int argc, char** argv) {
   g_host = this;
-  // freeglut leaves through exit() when it finds no display, which would tear the platform down
-  // under the running game's thread: end here at once instead, as for a display format missing.
-  if (Display* probe = XOpenDisplay(nullptr)) {
-    XCloseDisplay(probe);
-  } else {
-    std::fputs("dovrin: cannot open the X display\n", stderr);
-    exit_process(1);
-  }
+  // No probe connection first: closing it could make a server with no other client reset just as
+  // freeglut connects. freeglut's own failures end the program through these handlers instead.
+  install_display_failure_handlers();
+  XSetErrorHandler(ignore_x_error);
+  Display* keys_display = open_first_connection();
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
-  if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE)) exit_process(1);
+  if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE)) {
+    std::fputs("dovrin: the display has no double-buffered OpenGL format with depth and multisampling\n", stderr);
+    exit_process(1);
+  }
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   glutInitWindowSize(kInitialWidth, kInitialHeight);
   glutInitWindowPosition(0, 0);  // without a window manager the window would stand a pixel off the screen
@@ -176,7 +189,7 @@ int X11Host::run_window(int argc, char** argv) {
     title = title_;
   }
   glut_window_ = glutCreateWindow(title.c_str());
-  XSetErrorHandler(ignore_x_error);
+  XSetErrorHandler(ignore_x_error);  // in case freeglut put its own in place
   window_id_.store(static_cast<unsigned long>(glXGetCurrentDrawable()));
   set_fixed_size_hints(true, kInitialWidth, kInitialHeight);
 
@@ -222,7 +235,7 @@ int X11Host::run_window(int argc, char** argv) {
   glutPassiveMotionFunc([](int x, int y) { g_host->platform_->mouse_move(x, y); });
   glutTimerFunc(kRedrawPeriodMs, timer_cb, 0);
 
-  keys_ = KeyReader::start(*platform_, window);
+  keys_ = KeyReader::start(*platform_, keys_display, window);
   store_geometry({0, 0, 1, 1});
   glutMainLoop();
   return 0;  // only once the window is gone; the housekeeping ends the process

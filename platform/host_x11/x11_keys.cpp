@@ -44,6 +44,12 @@ constexpr KeysymKey kSpecialKeys[] = {
     {XK_Pause, Key::Pause},     {XK_Break, Key::Break},
 };
 
+// The modifier keys the key processing keeps as held.
+constexpr KeysymKey kModifierKeys[] = {
+    {XK_Shift_L, Key::LeftShift}, {XK_Shift_R, Key::RightShift}, {XK_Control_L, Key::LeftCtrl},
+    {XK_Control_R, Key::RightCtrl}, {XK_Alt_L, Key::LeftAlt},    {XK_Alt_R, Key::RightAlt},
+};
+
 // Keys whose typed text X gives differently from what a PC keyboard types.
 constexpr struct {
   unsigned long keysym;
@@ -70,9 +76,7 @@ std::optional<KeyEvent> key_event_for(unsigned long keysym, std::string_view typ
   return KeyEvent{Key::Other, 0};
 }
 
-std::unique_ptr<KeyReader> KeyReader::start(Platform& platform, unsigned long window) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return nullptr;
+std::unique_ptr<KeyReader> KeyReader::start(Platform& platform, void* display, unsigned long window) {
   std::unique_ptr<KeyReader> reader(new KeyReader(platform, display, window));
   reader->thread_ = std::thread([r = reader.get()] { r->run(); });
   return reader;
@@ -88,7 +92,7 @@ KeyReader::KeyReader(Platform& platform, void* display, unsigned long window)
   XkbSetDetectableAutoRepeat(d, True, &supported);
   XkbSelectEventDetails(d, XkbUseCoreKbd, XkbStateNotify, XkbModifierLockMask, XkbModifierLockMask);
   num_lock_mask_ = XkbKeysymToModifiers(d, XK_Num_Lock);
-  XSelectInput(d, static_cast<Window>(window_), KeyPressMask | KeyReleaseMask);
+  XSelectInput(d, static_cast<Window>(window_), KeyPressMask | KeyReleaseMask | FocusChangeMask | KeymapStateMask);
   enter_start_state();
   XFlush(d);
 }
@@ -99,17 +103,8 @@ KeyReader::~KeyReader() {
 }
 
 void KeyReader::enter_start_state() {
+  refresh_held_modifiers();
   Display* d = as_display(display_);
-  char keys[32] = {};
-  XQueryKeymap(d, keys);
-  const KeysymKey modifiers[] = {
-      {XK_Shift_L, Key::LeftShift}, {XK_Shift_R, Key::RightShift}, {XK_Control_L, Key::LeftCtrl},
-      {XK_Control_R, Key::RightCtrl}, {XK_Alt_L, Key::LeftAlt},    {XK_Alt_R, Key::RightAlt},
-  };
-  for (const KeysymKey& m : modifiers) {
-    const unsigned code = XKeysymToKeycode(d, m.keysym);
-    if (code != 0 && (keys[code / 8] & (1 << (code % 8)))) platform_.input().enter_held_key(m.key);
-  }
   XkbStateRec state{};
   if (XkbGetState(d, XkbUseCoreKbd, &state) == Success) {
     caps_on_ = state.locked_mods & LockMask;
@@ -117,6 +112,23 @@ void KeyReader::enter_start_state() {
   }
   if (caps_on_) platform_.input().enter_held_key(Key::CapsLock);
   if (num_on_) platform_.input().enter_held_key(Key::NumLock);
+}
+
+// A modifier released while another window had the focus sends this window no release: when the
+// focus comes back the keyboard is read afresh, and what is up now is released as a real release
+// would be. One pressed meanwhile is entered as held, as at start.
+void KeyReader::refresh_held_modifiers() {
+  Display* d = as_display(display_);
+  char keys[32] = {};
+  XQueryKeymap(d, keys);
+  for (const KeysymKey& m : kModifierKeys) {
+    const unsigned code = XKeysymToKeycode(d, m.keysym);
+    if (code == 0) continue;
+    const bool down = keys[code / 8] & (1 << (code % 8));
+    const bool held = platform_.input().key_held(m.key);
+    if (held && !down) platform_.key_up({m.key, 0});
+    else if (!held && down) platform_.input().enter_held_key(m.key);
+  }
 }
 
 void KeyReader::report_locks(unsigned locked_mods) {
@@ -152,6 +164,8 @@ void KeyReader::run() {
         if (!key) continue;
         if (event.type == KeyPress) platform_.key_down(*key);
         else platform_.key_up(*key);
+      } else if (event.type == FocusIn || event.type == KeymapNotify) {
+        refresh_held_modifiers();
       } else if (event.type == xkb_event_base_) {
         const auto* xkb = reinterpret_cast<const XkbEvent*>(&event);
         if (xkb->any.xkb_type == XkbStateNotify) report_locks(xkb->state.locked_mods);

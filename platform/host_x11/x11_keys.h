@@ -19,14 +19,16 @@ std::optional<KeyEvent> key_event_for(unsigned long keysym, std::string_view typ
 
 class KeyReader {
  public:
-  // Window thread, once the window exists: enters the keys already held and starts reading.
-  static std::unique_ptr<KeyReader> start(Platform& platform, unsigned long window);
+  // Window thread, once the window exists: enters the keys already held and starts reading
+  // `display` (a Display* of the reader's own, which it keeps to the end).
+  static std::unique_ptr<KeyReader> start(Platform& platform, void* display, unsigned long window);
   ~KeyReader();
 
  private:
   KeyReader(Platform& platform, void* display, unsigned long window);
   void run();
   void enter_start_state();
+  void refresh_held_modifiers();
   void report_locks(unsigned locked_mods);
 
   Platform& platform_;

@@ -1,6 +1,7 @@
 // x11_message_box.cpp -- the error report box: title, lines of text, Yes/No or OK, mouse and keys.
 #include "platform/host_x11/x11_message_box.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -56,6 +57,10 @@ class Box {
       buttons_ = {{"OK", MessageAnswer::Ok}};
     }
     layout();
+    // A key already down as the box appears (Enter held a moment too long), and its repeats,
+    // answer nothing: only a key pressed while the box is shown does.
+    XkbSetDetectableAutoRepeat(d_, True, nullptr);
+    XQueryKeymap(d_, down_);
     create(owner, title);
   }
 
@@ -91,7 +96,15 @@ class Box {
           break;
         }
         case KeyPress:
+          if (key_was_down(e.xkey.keycode)) break;  // held from before, or a repeat
           if (const std::optional<MessageAnswer> a = key(e.xkey)) return *a;
+          break;
+        case KeyRelease:
+          set_down(e.xkey.keycode, false);
+          break;
+        case FocusIn:
+        case KeymapNotify:
+          forget_released_keys();  // released while another window had the focus
           break;
         case ClientMessage:
           if (static_cast<Atom>(e.xclient.data.l[0]) == delete_atom_) return negative();
@@ -164,10 +177,28 @@ class Box {
     XChangeProperty(d_, window_, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(states), 2);
     delete_atom_ = XInternAtom(d_, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d_, window_, &delete_atom_, 1);
-    XSelectInput(d_, window_, ExposureMask | VisibilityChangeMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+    XSelectInput(d_, window_,
+                 ExposureMask | VisibilityChangeMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                     KeymapStateMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
     gc_ = XCreateGC(d_, window_, 0, nullptr);
     if (font_) XSetFont(d_, gc_, font_->fid);
     XMapRaised(d_, window_);
+  }
+
+  // True when the key was down already; marks it down.
+  bool key_was_down(unsigned code) {
+    const bool was = down_[code / 8] & (1 << (code % 8));
+    set_down(code, true);
+    return was;
+  }
+  void set_down(unsigned code, bool down) {
+    const char bit = static_cast<char>(1 << (code % 8));
+    down_[code / 8] = static_cast<char>(down ? down_[code / 8] | bit : down_[code / 8] & ~bit);
+  }
+  void forget_released_keys() {
+    char now[32] = {};
+    XQueryKeymap(d_, now);
+    for (int i = 0; i < 32; ++i) down_[i] = static_cast<char>(down_[i] & now[i]);
   }
 
   int button_at(int x, int y) const {
@@ -244,6 +275,7 @@ class Box {
   int width_ = 0, height_ = 0;
   int focus_ = 0;    // the button Enter chooses: Yes, or OK
   int pressed_ = -1;
+  char down_[32] = {};  // keys down, by keycode bit, as XQueryKeymap gives them
 };
 
 }  // namespace

@@ -114,6 +114,30 @@ TEST_F(PresentTest, HandoverGivesWayToAnEndRequest) {
   EXPECT_EQ(frame_times.size(), frames_before);
 }
 
+// A report holds the game's thread where no boundary comes: what it hides must already be framed,
+// as at a start-up report before the first tick.
+TEST_F(PresentTest, AReportBeforeTheFirstRequestShowsThePageBehindIt) {
+  for (const bool presented_before : {false, true}) {
+    HeadlessHost h;
+    Platform q{h};
+    h.attach(q);
+    q.set_screen_mode();
+    if (presented_before) q.present_frame();
+    const int64_t frames_before = h.frame_count;
+    q.draw_line_or_box(10, 10, 20, 20, 4, BoxKind::Filled);
+    q.steps().raise_runtime_error(70);
+    q.step(6);  // the report, answered Yes; no tick has come yet
+    ASSERT_EQ(h.reports.size(), 1u);
+    if (presented_before) {
+      EXPECT_EQ(h.frame_count, frames_before);  // after the first request only the game presents
+      continue;
+    }
+    EXPECT_EQ(h.frame_count, frames_before + 1);
+    EXPECT_EQ(h.frame_height, 480);
+    EXPECT_EQ(h.last_frame[15 * 640 + 15], 0xFFAA0000u);
+  }
+}
+
 TEST_F(PresentTest, UnchangedPageMakesNoNewFrame) {
   p.set_screen_mode();
   p.present_frame();

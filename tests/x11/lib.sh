@@ -27,6 +27,10 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ -s "$WORK/game.log" ]; then
+    echo "--- the program's output:" >&2
+    tail -n 40 "$WORK/game.log" >&2
+  fi
   exit 1
 }
 
@@ -35,18 +39,34 @@ skip() {
   exit 77
 }
 
-# Starts Xvfb on a free display; with "wm", openbox too.
+# Starts Xvfb on a free display. Arguments: "wm" starts openbox too; "bare" leaves the server's
+# resets on, so that it resets whenever its last client leaves, as a bare server does. Without
+# "bare" the test's own short-lived X clients (xdotool, xprop) cannot make it reset.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$WORK/displayfd" 2>"$WORK/xvfb.log" &
+  local wm= reset=-noreset arg displayfd
+  for arg in "$@"; do
+    case $arg in
+      wm) wm=1 ;;
+      bare) reset= ;;
+      "") ;;
+      *) fail "start_x: unknown argument '$arg'" ;;
+    esac
+  done
+  displayfd=$(mktemp "$WORK/displayfd.XXXXXX")  # a file of its own: never an earlier server's number
+  Xvfb -displayfd 3 $reset -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$displayfd" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   local i
-  for i in $(seq 100); do
-    [ -s "$WORK/displayfd" ] && break
+  for i in $(seq 200); do
+    # Xvfb writes the number and a line end once it listens.
+    [ "$(tail -c1 "$displayfd" | od -An -c | tr -d ' ')" = '\n' ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended at once: $(cat "$WORK/xvfb.log")"
     sleep 0.05
   done
-  [ -s "$WORK/displayfd" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$WORK/displayfd")"
-  if [ "${1:-}" = wm ]; then
+  local number
+  number=$(head -n1 "$displayfd")
+  [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$number"
+  if [ -n "$wm" ]; then
     HOME=$WORK openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
     for i in $(seq 100); do
@@ -55,6 +75,13 @@ start_x() {
     done
     fail "openbox did not start"
   fi
+}
+
+# Ends the X server (and the window manager) of start_x.
+stop_x() {
+  [ -n "$WM_PID" ] && { kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; WM_PID=; }
+  [ -n "$XVFB_PID" ] && { kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=; }
+  return 0
 }
 
 # Writes the sound configuration: "wave" (to $WORK/out.wav) or a drivers line of its own.
@@ -75,7 +102,8 @@ start_game() {
   GAME_PID=$!
 }
 
-# Sets EXIT_STATUS once the program ends within $1 seconds; fails when it is still running.
+# Sets EXIT_STATUS once the program ends within $1 seconds; fails when it is still running, and
+# when it crashed (a status of 128 or more: a signal) whatever the test expects.
 # (Not to be called in a subshell: only this shell can wait for the program.)
 EXIT_STATUS=
 wait_exit() {
@@ -85,6 +113,7 @@ wait_exit() {
       EXIT_STATUS=0
       wait "$GAME_PID" || EXIT_STATUS=$?
       GAME_PID=
+      [ "$EXIT_STATUS" -lt 128 ] || fail "the program crashed: status $EXIT_STATUS"
       return 0
     fi
     sleep 0.05

@@ -23,7 +23,6 @@ for case in "${cases[@]}"; do
   esac
   expect_exit 0 2 "$case"
   # A fresh server for the next case.
-  [ -n "$WM_PID" ] && { kill "$WM_PID"; wait "$WM_PID" 2>/dev/null || true; WM_PID=; }
-  kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
+  stop_x
   rm -rf "$WORK/game"
 done

@@ -11,7 +11,7 @@ for keys in alt+F4 ctrl+Pause; do
   sleep 0.3
   xdotool key "$keys"
   expect_exit 0 2 "$keys"
-  kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
+  stop_x
   rm -rf "$WORK/game"
 done
 

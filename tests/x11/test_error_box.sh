@@ -46,7 +46,6 @@ for case in "${cases[@]}"; do
     fi
   done
   expect_exit 0 3 "$case: the last answer, $last"
-  [ -n "$WM_PID" ] && { kill "$WM_PID"; wait "$WM_PID" 2>/dev/null || true; WM_PID=; }
-  kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
+  stop_x
   rm -rf "$WORK/game"
 done

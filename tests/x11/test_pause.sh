@@ -36,6 +36,6 @@ for case in "${cases[@]}"; do
     xdotool key Escape
   fi
   expect_exit 0 2 "$case: Esc after the pause"
-  kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
+  stop_x
   rm -rf "$WORK/game"
 done

@@ -1,0 +1,63 @@
+// x11_fatal.cpp -- the one way out when the display fails: status 1, one line, no exit() handlers.
+//
+// freeglut and Xlib end the process through exit() when the display is missing or lost. That runs
+// every library's exit handlers (OpenAL's among them) under the game's running threads, which then
+// crash or hang. Here those exits are taken over and the process ends with _exit instead.
+#include "platform/host_x11/x11_fatal.h"
+
+#include <GL/freeglut.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace dovrin {
+
+namespace {
+
+std::atomic<bool> g_ending{false};
+
+void write_line(const char* why) {
+  char line[256];
+  const int n = std::snprintf(line, sizeof line, "dovrin: %s\n", why);
+  if (n > 0) {
+    const ssize_t ignored = ::write(STDERR_FILENO, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
+    (void)ignored;
+  }
+}
+
+// Several connections (window, keys, a report box) can notice the loss at once: one line, one end.
+int on_connection_lost(Display*) { end_for_display_failure("the connection to the X display was lost"); }
+
+void on_glut_error(const char* format, va_list args) {
+  char why[200];
+  std::vsnprintf(why, sizeof why, format, args);
+  end_for_display_failure(why);
+}
+
+void on_glut_warning(const char* format, va_list args) {
+  char why[200];
+  std::vsnprintf(why, sizeof why, format, args);
+  write_line(why);
+}
+
+}  // namespace
+
+void end_for_display_failure(const char* why) {
+  if (g_ending.exchange(true)) {
+    for (;;) ::pause();  // another thread is ending the process
+  }
+  write_line(why);
+  ::_exit(1);
+}
+
+void install_display_failure_handlers() {
+  XSetIOErrorHandler(on_connection_lost);
+  glutInitErrorFunc(on_glut_error);
+  glutInitWarningFunc(on_glut_warning);
+}
+
+}  // namespace dovrin

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The display going away under the program, at any moment a player can meet it: the program ends
+# within a second or two with status 1 and one line that says why, the high-score file stays whole,
+# and nothing is left beside the program.
+source "$(dirname "$0")/lib.sh"
+
+lost_line='dovrin: the connection to the X display was lost'
+
+# case: when | how the display goes
+cases=(
+  "setup|KILL"       # at once, while the first board is being set up
+  "play|TERM"
+  "play|KILL"
+  "play|xkill"       # the window's client killed, the server stays
+  "report|KILL"      # a start-up report's box waits for its answer
+)
+
+for case in "${cases[@]}"; do
+  IFS='|' read -r when how <<<"$case"
+  start_x
+  mkdir -p "$WORK/game"
+  if [ "$when" = report ]; then
+    mkdir "$WORK/game/Morvale.top"  # error 70 at start-up
+  else
+    printf -- '-\r\n 0 \r\n%.0s' $(seq 15) >"$WORK/game/Morvale.top"
+    printf ' 0 \r\n' >>"$WORK/game/Morvale.top"  # windowed next
+  fi
+  [ -f "$WORK/game/Morvale.top" ] && cp "$WORK/game/Morvale.top" "$WORK/table.before"
+  start_game
+  wait_window
+  case $when in
+    setup) ;;
+    play) wait_game_title || fail "$case: title '$(window_title)'"; sleep 1 ;;
+    report)
+      for i in $(seq 100); do
+        xdotool search --onlyvisible --name '^Unhandled Error #70$' >/dev/null 2>&1 && break
+        sleep 0.05
+      done
+      xdotool search --onlyvisible --name '^Unhandled Error #70$' >/dev/null 2>&1 || fail "$case: no report"
+      ;;
+  esac
+  if [ "$how" = xkill ]; then
+    xkill -id "$GAME_WINDOW" >/dev/null
+  else
+    kill -"$how" "$XVFB_PID"
+  fi
+  expect_exit 1 2 "$case"
+  [ "$(grep -c . "$WORK/game.log")" = 1 ] && grep -qx "$lost_line" "$WORK/game.log" ||
+    fail "$case: the program said: $(cat "$WORK/game.log")"
+  ls -A "$WORK/game" | grep -v -x -e dovrin -e Morvale.top >/dev/null &&
+    fail "$case: left beside the program: $(ls -A "$WORK/game")"
+  if [ "$when" = report ]; then
+    [ -d "$WORK/game/Morvale.top" ] || fail "$case: the folder Morvale.top is gone"
+  else
+    cmp -s "$WORK/game/Morvale.top" "$WORK/table.before" || fail "$case: the high-score file changed"
+  fi
+  stop_x
+  rm -rf "$WORK/game"
+done
