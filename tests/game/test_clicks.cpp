@@ -164,6 +164,7 @@ TEST_F(Clicks, WithOneSelectedOnlyASideNeighbourIsAccepted) {
 
 TEST_F(Clicks, AnEmptyCellCanBeSelectedAndItsSquareIsBlack) {
   play([&] {
+    // Play leaves no empty cell (the refill fills every column); this board gets one by hand.
     g.board[3][3] = 0;
     act({{Action::Press, centre_x(2), centre_y(2)}, {Action::Release, centre_x(3), centre_y(3)}});
     EXPECT_EQ(g.selection.count, 1);
