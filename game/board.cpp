@@ -47,6 +47,7 @@ void Game::set_up_board() {
       create_ball();                                         step(45);
     }
   }
+  // Each round of the cascade opens with a step of its own.
   bool again = true;
   while (again) {
                                                              step(48);

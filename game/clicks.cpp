@@ -60,12 +60,16 @@ void Game::handle_mouse_event() {
   const bool plays = click_state == kReleased && game_state == kPlaying;  step(104);
   if (plays) {
     click_state = kIdle;                                     step(105);
+    // A release off the board is dropped here. The test has no number of its own: it shares
+    // the line of step 105.
     const bool on_board = pointed_cell.col >= 1 && pointed_cell.col <= 8 &&
                           pointed_cell.row >= 1 && pointed_cell.row <= 8;
-                                                             step(106);
+                                                             step(105);
     if (on_board) {
-      float already = (pointed_cell.col == selection.first.col &&
-                       pointed_cell.row == selection.first.row) ? 1.0f : 0.0f;  step(107);
+      float already = 0;                                     step(106);
+      if (pointed_cell.col == selection.first.col && pointed_cell.row == selection.first.row) {
+        already = 1;
+      }                                                      step(107);
       if (pointed_cell.col == selection.second.col && pointed_cell.row == selection.second.row) {
         already = 1;
       }                                                      step(108);

@@ -27,6 +27,7 @@ void Game::start_up() {
   p.seed_random(p.seconds_since_midnight());                 step(1);
   p.set_screen_mode();                                       step(2);
   p.set_window_title("Dovrin (Morvale)");                    step(3);
+  // Step 4 is an empty statement; like every step it ends at a boundary.
                                                              step(4);
   load_high_scores();
   cycle_display_mode();                                      step(22);
@@ -75,7 +76,8 @@ void Game::main_loop() {
 void Game::cycle_display_mode() {
   display_mode = display_mode + 1.0f;                        step(332);
   if (display_mode == 3) { display_mode = 0; }               step(333);
-  // Only the exact values name a mode: anything a changed file put there just counts on.
+  // Choosing the request is step 334. Only the exact values name a mode: anything a changed file
+  // put there just counts on.
                                                              step(334);
   if (display_mode == 0) {
     p.set_fullscreen_mode(DisplayMode::Windowed);            step(335);

@@ -106,7 +106,8 @@ void Game::resolve_matches() {
       refill_pass_over_columns();
       refill_pass = refill_pass + 1;
       // Past the fifth pass a column that lost six or more balls would keep cells holding 0
-      // under a ball picture; the same passes go on until every cell holds a ball again.
+      // under a ball picture; the same passes go on until every cell holds a ball again. The test
+      // stands where the pass loop ends and takes that line's number.
       const bool more = refill_pass <= kUsualPasses || (refill_pass <= kMostPasses && board_has_empty_cell());
                                                              step(315);
       if (!more) break;

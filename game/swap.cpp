@@ -56,9 +56,13 @@ void Game::swap_selected() {
   clear_selection(157);
 
   score_before_move = score;                                 step(162);
-  do {
+  // As in the set-up, each round of the cascade opens with a step of its own.
+  bool again = true;
+  while (again) {
+                                                             step(163);
     resolve_matches();                                       step(164);
-  } while (removed_count > 0);
+    again = removed_count > 0;                               step(165);
+  }
 
   // A move that removes nothing is the last one.
   const bool nothing_removed = score == score_before_move;   step(167);
@@ -75,23 +79,24 @@ void Game::show_game_over() {
   p.set_text_colors(0, 7);                                   step(238);
   p.draw_text_at_pixel(290, 270, "PELI OHI");                step(238);
   const bool has_picture = p.file_exists(kPictureFile);     step(239);
-  if (!has_picture) return;
-
-  p.open_file(kPictureFile, FileMode::Input, 1);             step(240);
-  loop_row = 1;                                              step(241);
-  for (; loop_row <= kPictureRows; loop_row += 1) {
-    p.input_string_field(1, picture_line);                   step(242);
-    loop_col = 1;                                            step(243);
-    for (; loop_col <= kPictureColumns; loop_col += 1) {
-      // A position past the end of the line reads as the empty text.
-      const size_t at = static_cast<size_t>(whole(loop_col)) - 1;
-      const bool black = at < picture_line.size() && picture_line[at] == '0';
-      if (black) {
-        p.plot_pixel(loop_col + 278, loop_row + 200, 0);
-      }                                                      step(244);
+  if (has_picture) {
+    p.open_file(kPictureFile, FileMode::Input, 1);           step(240);
+    loop_row = 1;                                            step(241);
+    for (; loop_row <= kPictureRows; loop_row += 1) {
+      p.input_string_field(1, picture_line);                 step(242);
+      loop_col = 1;                                          step(243);
+      for (; loop_col <= kPictureColumns; loop_col += 1) {
+        // A position past the end of the line reads as the empty text.
+        const size_t at = static_cast<size_t>(whole(loop_col)) - 1;
+        const bool black = at < picture_line.size() && picture_line[at] == '0';
+        if (black) {
+          p.plot_pixel(loop_col + 278, loop_row + 200, 0);
+        }                                                    step(244);
+      }
     }
+    p.close_file(1);                                         step(247);
   }
-  p.close_file(1);                                           step(247);
+                                                             step(249);
 }
 
 }  // namespace dovrin

@@ -164,6 +164,7 @@ TEST_F(Clicks, WithOneSelectedOnlyASideNeighbourIsAccepted) {
 
 TEST_F(Clicks, AnEmptyCellCanBeSelectedAndItsSquareIsBlack) {
   play([&] {
+    // Play leaves no empty cell (the refill fills every column); this board gets one by hand.
     g.board[3][3] = 0;
     act({{Action::Press, centre_x(2), centre_y(2)}, {Action::Release, centre_x(3), centre_y(3)}});
     EXPECT_EQ(g.selection.count, 1);
@@ -181,6 +182,60 @@ TEST_F(Clicks, APressSurvivesEventsThatShowTheButtonStillDown) {
     EXPECT_EQ(g.selection.first.col, 8);
     EXPECT_EQ(g.selection.first.row, 2);
   });
+}
+
+// A press made while the swap pauses or an animation runs is taken there and thrown away, so its
+// release afterwards selects nothing; only a movement with the button still held makes a new press.
+TEST_F(Clicks, APressMadeDuringTheSwapIsLostAndItsReleaseSelectsNothing) {
+  struct Case {
+    const char* what;
+    int64_t press_after_ms;  // from the second selection: 500 ms of pause, 170 of rings, then the removal
+    bool moved_before_release;
+    float count;
+  };
+  const Case cases[] = {
+      {"pressed during the pause", 200, false, 0},
+      {"pressed during the swap's rings", 600, false, 0},
+      {"pressed during the removal's rings", 750, false, 0},
+      {"pressed during the pause, then moved with the button held", 200, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessHost fresh_host;
+    Platform fresh_p{fresh_host};
+    Game fresh_g{fresh_p};
+    int64_t frames_left = -1;
+    run_headless(fresh_host, fresh_p, [&] {
+      fresh_p.set_screen_mode();
+      fresh_g.ball_radius = 17;
+      for (int col = 1; col <= 8; ++col)
+        for (int row = 1; row <= 8; ++row) fresh_g.board[col][row] = kBallColours[(col + 2 * row) % 7];
+      // Row 1 reads a b a a: exchanging the first two makes a line, and play goes on.
+      fresh_g.board[3][1] = fresh_g.board[4][1] = fresh_g.board[1][1];
+      fresh_g.game_state = kPlaying;
+      const auto handle = [&] {
+        while (fresh_p.next_mouse_event()) fresh_g.handle_mouse_event();
+      };
+      for (int col : {1, 2}) {
+        if (col == 2)
+          fresh_host.at(fresh_host.now_ms() + c.press_after_ms,
+                        [](Platform& q) { q.mouse_button(kMouseLeft, true, centre_x(7), centre_y(7)); });
+        fresh_p.mouse_button(kMouseLeft, true, centre_x(col), centre_y(1));
+        fresh_p.mouse_button(kMouseLeft, false, centre_x(col), centre_y(1));
+        handle();
+      }
+      ASSERT_GT(fresh_g.score, 0);
+      const int64_t frames = fresh_host.frame_count;
+      if (c.moved_before_release) fresh_p.mouse_move(centre_x(7), centre_y(7));
+      fresh_p.mouse_button(kMouseLeft, false, centre_x(7), centre_y(7));
+      handle();
+      frames_left = fresh_host.frame_count - frames;
+    });
+    EXPECT_EQ(fresh_g.game_state, kPlaying);
+    EXPECT_EQ(fresh_g.selection.count, c.count);
+    EXPECT_EQ(fresh_g.click_state, kIdle);
+    EXPECT_EQ(frames_left, c.count == 0 ? 0 : 1) << "only a selection presents";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // test_matches.cpp -- the match resolution: which balls go, in what order, the points, the rings,
-// the drains of the mouse queue and the refill, also of columns that lose six balls or more.
+// the drains of the mouse queue and the refill, also of columns that lose six balls or more, and
+// the frames a player sees of the rings and the refill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/headless_game.h"
@@ -59,6 +61,29 @@ std::vector<float> draws_of_seed(size_t n) {
   for (float& c : colours) c = colour_of_draw(p.next_random());
   return colours;
 }
+
+// Every frame presented from now on, as palette indices.
+struct Presented {
+  explicit Presented(HeadlessHost& host) {
+    host.on_frame = [this](const std::vector<uint32_t>& rgb) {
+      std::vector<uint8_t> page(rgb.size());
+      uint32_t last_rgb = kPalette[0];
+      uint8_t last = 0;
+      for (size_t i = 0; i < rgb.size(); ++i) {
+        if (rgb[i] != last_rgb)
+          for (uint8_t k = 0; k < 16; ++k)
+            if (kPalette[k] == rgb[i]) {
+              last_rgb = rgb[i];
+              last = k;
+            }
+        page[i] = last;
+      }
+      frames.push_back(std::move(page));
+    };
+  }
+  int at(size_t frame, int x, int y) const { return frames.at(frame)[size_t(y) * kPageWidth + x]; }
+  std::vector<std::vector<uint8_t>> frames;
+};
 
 // What one call did, as the tests look at it.
 struct Outcome {
@@ -206,6 +231,55 @@ TEST(Resolve, LinesAreRemovedInColumnOrderAndScoredOnePointABall) {
   }
 }
 
+// The rings wipe a ball from its black outline inwards: the first ring takes the outline alone, and
+// by the ninth (radius 9) the outer part is grey while the middle still shows the ball.
+TEST(Resolve, RemovalRingsWipeTheBallFromItsOutlineInwards) {
+  Rig rig;
+  Presented shown(rig.t.host);
+  std::vector<uint8_t> page_before;
+  rig.t.run([&] {
+    rig.prepare(run_of({2, 4}, 1, 0, 3), {}, kPlaying);
+    page_before.assign(rig.t.p.page().pixels(), rig.t.p.page().pixels() + testing::kPageBytes);
+    shown.frames.clear();
+    rig.t.g.resolve_matches();
+  });
+  // (2, 4) goes first: frames 0 to 16 are its rings.
+  ASSERT_GE(shown.frames.size(), 17u);
+  const int x0 = 40 * 2 + 140, y0 = 40 * 4 + 60;
+  const int yellow = static_cast<int>(kYellow);
+  {
+    SCOPED_TRACE("first ring");
+    int outline = 0;
+    for (int dy = -17; dy <= 17; ++dy)
+      for (int dx = -17; dx <= 17; ++dx) {
+        const int was = page_before[size_t(y0 + dy) * kPageWidth + x0 + dx];
+        const int now = shown.at(0, x0 + dx, y0 + dy);
+        if (was == 0) {
+          ++outline;
+          ASSERT_EQ(now, 7) << "the outline is grey at " << dx << "," << dy;
+        } else {
+          ASSERT_EQ(now, was) << "the rest still shows the ball at " << dx << "," << dy;
+        }
+      }
+    EXPECT_EQ(outline, 96);
+  }
+  {
+    SCOPED_TRACE("ninth ring");
+    for (int dy = -17; dy <= 17; ++dy)
+      for (int dx = -17; dx <= 17; ++dx)
+        if (dx * dx + dy * dy <= 8 * 8) {
+          ASSERT_EQ(shown.at(8, x0 + dx, y0 + dy), yellow) << "inside radius 8 at " << dx << "," << dy;
+        }
+    for (int d = 9; d <= 17; ++d) {
+      SCOPED_TRACE(d);
+      EXPECT_EQ(shown.at(8, x0 + d, y0), 7);
+      EXPECT_EQ(shown.at(8, x0 - d, y0), 7);
+      EXPECT_EQ(shown.at(8, x0, y0 + d), 7);
+      EXPECT_EQ(shown.at(8, x0, y0 - d), 7);
+    }
+  }
+}
+
 TEST(Resolve, CallThatFindsNoLineDrawsNothingButStillDrainsTheQueue) {
   struct Case {
     const char* what;
@@ -213,6 +287,7 @@ TEST(Resolve, CallThatFindsNoLineDrawsNothingButStillDrainsTheQueue) {
   };
   const Case cases[] = {
       {"no line", {}},
+      // Play leaves no empty cell (the refill fills every column); this board gets them by hand.
       {"empty cells in a row and down a column are no line",
        join(run_of({1, 4}, 1, 0, 4), run_of({7, 1}, 0, 1, 3))},
   };
@@ -238,9 +313,10 @@ TEST(Resolve, CallThatFindsNoLineDrawsNothingButStillDrainsTheQueue) {
 }
 
 // The refill: columns move down by as many cells as they lost and take new balls at the top, the
-// first one made ending lowest. A column that loses six, seven or all eight balls is full too.
+// first one made ending lowest. A column that loses six, seven or all eight balls is full too,
+// wherever it lost them; passes past the fifth run over the whole board while any cell is empty.
 TEST(Resolve, RefillLetsColumnsDropAndFillsThemFromTheTop) {
-  const auto draws = draws_of_seed(8);
+  const auto draws = draws_of_seed(16);
   struct Case {
     const char* what;
     std::vector<At> yellow;
@@ -248,11 +324,21 @@ TEST(Resolve, RefillLetsColumnsDropAndFillsThemFromTheTop) {
     // Expected board from the board before the call.
     std::function<Board(const Board&)> expected;
   };
-  // Column c lost rows 9 - h .. 8: rows 1..h hold the new balls, the rest the old top rows.
-  const auto bottom_run = [&](int c, int h) {
+  // Column c lost its h yellow balls: the others keep their order at the bottom, and above them
+  // the ball made in pass p, with draw number draw_of_pass(p), ends in row h + 1 - p.
+  const auto refill_column = [&](Board& e, const Board& b, int c, const std::function<int(int)>& draw_of_pass) {
+    std::vector<float> kept;
+    for (int r = 1; r <= 8; ++r)
+      if (b[c][r] != kYellow) kept.push_back(b[c][r]);
+    const int h = 8 - static_cast<int>(kept.size());
+    for (int pass = 1; pass <= h; ++pass) e[c][h + 1 - pass] = draws[draw_of_pass(pass)];
+    for (int i = 0; i < 8 - h; ++i) e[c][h + 1 + i] = kept[i];
+  };
+  // The only column that lost balls takes one draw a pass.
+  const auto one_column = [&](int c) {
     return [=](const Board& b) {
       Board e = b;
-      for (int r = 1; r <= 8; ++r) e[c][r] = r <= h ? draws[h - r] : b[c][r - h];
+      refill_column(e, b, c, [](int pass) { return pass - 1; });
       return e;
     };
   };
@@ -266,10 +352,20 @@ TEST(Resolve, RefillLetsColumnsDropAndFillsThemFromTheTop) {
          }
          return e;
        }},
-      {"rows 6 to 8 of column 4", run_of({4, 6}, 0, 1, 3), 5, bottom_run(4, 3)},
-      {"six of column 6", run_of({6, 3}, 0, 1, 6), 6, bottom_run(6, 6)},
-      {"seven of column 6", run_of({6, 2}, 0, 1, 7), 7, bottom_run(6, 7)},
-      {"all eight of column 6", run_of({6, 1}, 0, 1, 8), 8, bottom_run(6, 8)},
+      {"rows 6 to 8 of column 4", run_of({4, 6}, 0, 1, 3), 5, one_column(4)},
+      {"six of column 6", run_of({6, 3}, 0, 1, 6), 6, one_column(6)},
+      {"seven of column 6", run_of({6, 2}, 0, 1, 7), 7, one_column(6)},
+      {"all eight of column 6", run_of({6, 1}, 0, 1, 8), 8, one_column(6)},
+      {"six of column 6 in two runs", join(run_of({6, 1}, 0, 1, 3), run_of({6, 5}, 0, 1, 3)), 6, one_column(6)},
+      {"six at the top of column 6", run_of({6, 1}, 0, 1, 6), 6, one_column(6)},
+      // Passes 1 to 6 make a ball in column 3, then one in column 6; pass 7 only in column 3.
+      {"seven of column 3 and six of column 6", join(run_of({3, 2}, 0, 1, 7), run_of({6, 3}, 0, 1, 6)), 7,
+       [&](const Board& b) {
+         Board e = b;
+         refill_column(e, b, 3, [](int pass) { return pass <= 6 ? 2 * (pass - 1) : 12; });
+         refill_column(e, b, 6, [](int pass) { return 2 * pass - 1; });
+         return e;
+       }},
   };
   for (float state : {kPlaying, kGameOver})
     for (const Case& c : cases) {
@@ -284,6 +380,44 @@ TEST(Resolve, RefillLetsColumnsDropAndFillsThemFromTheTop) {
       EXPECT_TRUE(o.marks_clear);
       rig.expect_every_cell_shows_its_ball();
     }
+}
+
+// During play every move of the refill and every new ball is presented: the balls fall one cell at
+// a time instead of jumping to their places.
+TEST(Resolve, RefillDuringPlayShowsTheBallsFallingCellByCell) {
+  Rig rig;
+  Presented shown(rig.t.host);
+  Outcome o;
+  std::vector<uint8_t> page_after;
+  rig.t.run([&] {
+    rig.prepare(run_of({1, 8}, 1, 0, 3), {}, kPlaying);
+    shown.frames.clear();
+    o = rig.call();
+    page_after.assign(rig.t.p.page().pixels(), rig.t.p.page().pixels() + testing::kPageBytes);
+  });
+  ASSERT_EQ(o.removal_frames, 3 * 18);
+  ASSERT_EQ(static_cast<int64_t>(shown.frames.size()), o.call_frames);
+  // Columns 1 to 3 each: seven moves, from row 8 up, then the new ball in row 1.
+  ASSERT_EQ(o.call_frames - o.removal_frames, 3 * 8);
+
+  const size_t removed = static_cast<size_t>(o.removal_frames) - 1, first = removed + 1;
+  const auto centre = [&](size_t frame, int c, int r) { return shown.at(frame, 40 * c + 140, 40 * r + 60); };
+  EXPECT_EQ(centre(removed, 1, 8), 7) << "row 8 is empty before the refill";
+  // The first: the ball of (1, 7) has dropped one cell, and nothing else has changed.
+  EXPECT_EQ(centre(first, 1, 8), o.before[1][7]);
+  EXPECT_EQ(shown.at(first, 40 * 1 + 140 + 17, 40 * 8 + 60), 0) << "with its outline";
+  EXPECT_EQ(centre(first, 1, 7), 7);
+  EXPECT_EQ(centre(first, 1, 6), o.before[1][6]);
+  EXPECT_EQ(centre(first, 2, 8), 7);
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x)
+      if (shown.at(first, x, y) != shown.at(removed, x, y)) {
+        ASSERT_TRUE(x >= 160 && x <= 200 && y >= 320 && y <= 400) << "changed outside cells (1, 7) and (1, 8): " << x << "," << y;
+      }
+  // The last: the new ball of column 3, on the finished board.
+  EXPECT_EQ(centre(shown.frames.size() - 2, 3, 1), 7);
+  EXPECT_TRUE(shown.frames.back() == page_after) << "the last frame shows the board as it ends";
+  EXPECT_EQ(centre(shown.frames.size() - 1, 3, 1), o.after[3][1]);
 }
 
 // Before the first colour is read from the page, the pictures drawn into empty cells are black.

@@ -182,6 +182,7 @@ TEST_F(Swap, PressesDuringTheNoteAreHandledAfterTheGameIsOver) {
 
 TEST_F(Swap, AnEmptyCellMovesLikeAColourAndIsRedrawnAsABlackDisc) {
   play([&] {
+    // Play leaves no empty cell (the refill fills every column); this board gets one by hand.
     g.board[6][6] = 0;
     click(6, 7);
     // A press on an empty cell makes no press: press on a ball, release over the hole.
