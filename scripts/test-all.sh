@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Dovrin three ways and runs every test:
 # the plain build (unit, headless games, the real program in Xvfb, benchmarks built),
-# then AddressSanitizer with UndefinedBehaviorSanitizer, then ThreadSanitizer.
+# then AddressSanitizer with UndefinedBehaviorSanitizer, then ThreadSanitizer: each of these runs
+# the unit and headless tests and the real program in a few real-window tests.
+# Nothing is tried twice: a test that fails once fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -20,22 +22,25 @@ run_build() {
   cmake -S . -B "$dir" -DDOVRIN_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
 }
+# The real program under a sanitizer: start and close, a whole game, error reports, the display lost.
+sanitized_window_tests='^x11_test_(close|e2e_game|error_box|report_at_start|display_lost)$'
 
 run_build build/test-plain
 run_tests build/test-plain -LE x11
-# Each real-window test runs its own X server and program: a few at a time keep their timing sane.
-# A second try only for these, whose X server timing the machine's load can upset.
-run_tests build/test-plain -L x11 -j3 --repeat until-pass:2
+# Each real-window test runs its own X server and program: a few at a time keep the machine sane.
+run_tests build/test-plain -L x11 -j4
 
-# Sanitizer builds run the core and game tests; the real window is covered by the plain build.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_build build/test-asan -DDOVRIN_SANITIZE=address,undefined -DDOVRIN_X11=OFF -DDOVRIN_BENCH=OFF
-run_tests build/test-asan -LE slow
+run_build build/test-asan -DDOVRIN_SANITIZE=address,undefined -DDOVRIN_BENCH=OFF
+run_tests build/test-asan -LE x11
+# The end-to-end game starts the program under libfaketime, which must be loaded before ASan's runtime.
+ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 run_tests build/test-asan -L x11 -R "$sanitized_window_tests" -j3
 
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-run_build build/test-tsan -DDOVRIN_SANITIZE=thread -DDOVRIN_X11=OFF -DDOVRIN_BENCH=OFF
-run_tests build/test-tsan -LE slow
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitizers/tsan.supp"
+run_build build/test-tsan -DDOVRIN_SANITIZE=thread -DDOVRIN_BENCH=OFF
+run_tests build/test-tsan -LE x11
+run_tests build/test-tsan -L x11 -R "$sanitized_window_tests" -j3
 
 # The field readers and the high-score load under libFuzzer, for a bounded time.
 bash scripts/fuzz.sh 60
@@ -44,6 +49,6 @@ bash scripts/fuzz.sh 60
 for bench in build/test-plain/bench_*; do
   [ -x "$bench" ] && "$bench" --benchmark_min_time=0.05
 done
-# One closing line for the three test runs together.
+# One closing line for the test runs together.
 awk '/tests passed, [0-9]+ tests failed out of/ { total += $NF; failed += $4 }
      END { printf "test-all: %d passed, %d failed\n", total - failed, failed }' "$log"

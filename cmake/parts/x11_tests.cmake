@@ -12,7 +12,8 @@ if(DOVRIN_X11 AND DOVRIN_TESTS)
   add_executable(test_x11_host ${CMAKE_SOURCE_DIR}/tests/x11/test_x11_host.cpp)
   target_link_libraries(test_x11_host PRIVATE dovrin_x11 GTest::gtest_main)
   target_include_directories(test_x11_host PRIVATE ${X11_INCLUDE_DIR})
-  gtest_discover_tests(test_x11_host DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "x11")
+  # Labelled like the unit tests, so that the sanitizer builds run the frame hand-over too.
+  gtest_discover_tests(test_x11_host DISCOVERY_TIMEOUT 60)
 
   file(GLOB DOVRIN_X11_TEST_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/x11/test_*.sh)
   foreach(script ${DOVRIN_X11_TEST_SCRIPTS})
