@@ -118,6 +118,7 @@ struct Folder : ::testing::Test {
   fs::path dir;
   fs::path work;                        // where the save runs: `dir` unless a case moved
   std::vector<std::string> names_after;  // what the work folder must hold afterwards
+  std::string table_after = kNewTable;   // what the table's file must hold afterwards
   std::vector<fs::path> mounts, immutable;
   int reader = -1;                      // the read end of a FIFO table
 
@@ -336,6 +337,19 @@ const Case kCases[] = {
        return std::string(full ? "" : "the disk did not fill up");
      },
      nullptr, true, read_table, ""},
+    {"FullDiskAndAnEmptyFile", true, false,
+     [](Folder& f) {
+       if (std::string why = f.mount_tmpfs("disk", "size=16k"); !why.empty()) return why;
+       spit("Morvale.top", "");  // holds no block the new table could go to
+       std::ofstream filler("filler", std::ios::binary);
+       const std::string block(4096, 'x');
+       while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+       }
+       f.names_after = {"Morvale.top", "filler"};
+       f.table_after = "";  // the save is lost, and says so at the close
+       return std::string();
+     },
+     nullptr, true, read_table, "75@217"},
     {"NoInodeLeft", true, false,
      [](Folder& f) {
        if (std::string why = f.mount_tmpfs("disk", "size=64k,nr_inodes=2"); !why.empty()) return why;
@@ -396,13 +410,88 @@ TEST_P(Rewrites, StayTheSameFileWithTheNewTable) {
     EXPECT_EQ(file_after.perms, 0666 & ~umask_now);
   }
   if (c.table) {
-    EXPECT_EQ(c.table(*this), kNewTable);
+    EXPECT_EQ(c.table(*this), table_after);
   }
   EXPECT_EQ(listing(), names_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Rewrites, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(Folder, EmergencyRemovalTakesTheUnfinishedRewritesFileOnly) {
+  remove_unfinished_rewrite();  // no rewrite yet: nothing
+  spit("Morvale.top", kOldTable);
+  spit("unrelated", "x");
+  HeadlessHost host;
+  Platform p{host};
+  host.attach(p);
+  p.open_file("Morvale.top", FileMode::Output, 1);
+  p.print_to_file(1, "Half", false, true);
+  ASSERT_EQ(listing().size(), 3u) << "a temporary file while the rewrite runs";
+  std::thread exit_path([] { remove_unfinished_rewrite(); });
+  exit_path.join();
+  remove_unfinished_rewrite();  // a second call finds nothing to do
+  EXPECT_EQ(listing(), (std::vector<std::string>{"Morvale.top", "unrelated"}));
+  EXPECT_EQ(slurp("Morvale.top"), kOldTable);
+  p.files().close_all();
+
+  // The next rewrite has its temporary file removable again, and finishes as usual.
+  p.open_file("Morvale.top", FileMode::Output, 1);
+  p.print_to_file(1, "Whole", false, true);
+  p.close_file(1);
+  EXPECT_EQ(p.steps().pending_error(), 0);
+  EXPECT_EQ(slurp("Morvale.top"), "Whole\r\n");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"Morvale.top", "unrelated"}));
+}
+
+TEST_F(Folder, CriticalErrorMidRewriteLeavesTheOldFileAlone) {
+  spit("Morvale.top", kOldTable);
+  HeadlessHost host;
+  Platform p{host};
+  const int status = run_headless(host, p, [&] {
+    p.open_file("Morvale.top", FileMode::Output, 1);
+    p.print_to_file(1, "Half", false, true);
+    p.steps().critical_error(2);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(listing(), std::vector<std::string>{"Morvale.top"});
+  EXPECT_EQ(slurp("Morvale.top"), kOldTable);
+}
+
+// The file rewritten in place (here: one with a second name) is never cut at the open: closing the
+// window at any boundary of the rewrite leaves the old table or, after the close, the new one.
+TEST_F(Folder, InPlaceRewriteEndedAtAnyStepLeavesTheOldOrTheNewTable) {
+  spit("Morvale.top", kOldTable);
+  ::link("Morvale.top", "other name");
+  const ino_t ino = node_of("Morvale.top", true).ino;
+  const int boundaries = 2 + 30 + 2;  // 211, 212, fifteen times 213 and 214, 216, 217
+  for (int stop_at = 0; stop_at < boundaries; ++stop_at) {
+    SCOPED_TRACE("stopped after boundary " + std::to_string(stop_at));
+    spit("Morvale.top", kOldTable);
+    HeadlessHost host;
+    Platform p{host};
+    Game g{p};
+    for (int r = 1; r <= 15; ++r) g.high_scores.names[r] = "-";
+    g.player_name = "New";
+    g.score = 40;
+    g.insert_high_score();
+    int boundary = 0;
+    std::function<void()> presenter_hook = p.steps().boundary_hook;
+    p.steps().boundary_hook = [&] {
+      if (presenter_hook) presenter_hook();
+      if (boundary++ == stop_at) {
+        p.window_closed();
+        host.advance_us(17'000);  // the housekeeping tick sees the request and begins ending
+      }
+      p.steps().mark_pending_work();  // look at every boundary
+    };
+    p.steps().mark_pending_work();
+    EXPECT_EQ(run_headless(host, p, [&] { g.save_high_scores(); }), 0);
+    EXPECT_EQ(slurp("other name"), stop_at == boundaries - 1 ? kNewTable : kOldTable);
+    EXPECT_EQ(node_of("Morvale.top", true).ino, ino);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"Morvale.top", "other name"}));
+  }
+}
 
 }  // namespace
 }  // namespace dovrin
