@@ -209,8 +209,8 @@ int Rewrite::write_in_place() {
   const off_t size = static_cast<off_t>(content_.size());
   // Room first, so that a full disk fails before a byte of the old content is overwritten.
   if (size > 0 && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && out_of_room(errno)) return kWriteFailed;
-  // One write from the start, then the cut: until the cut, the old tail only follows the 31 fields
-  // that a reader takes.
+  // One write from the start, then the cut. Ended between the two, the file holds the whole new table
+  // followed by the rest of a longer old one, which no reader of the table's fields gets to.
   if (write_all_at(fd_, content_, 0) != 0 || ::ftruncate(fd_, size) != 0 || ::fsync(fd_) != 0) return kWriteFailed;
   const int fd = fd_;
   fd_ = -1;

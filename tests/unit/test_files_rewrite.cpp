@@ -172,9 +172,9 @@ std::string save_new_entry(Folder& f, void (*after_open)(Folder&)) {
   g.player_name = "New";
   g.score = 40;
   g.insert_high_score();
+  std::function<void()> presenter_hook = p.steps().boundary_hook;
   if (after_open) {
     // The first boundary of the rewrite is the one after its open.
-    std::function<void()> presenter_hook = p.steps().boundary_hook;
     p.steps().boundary_hook = [&, done = false]() mutable {
       if (presenter_hook) presenter_hook();
       if (!done) after_open(f);
