@@ -1,4 +1,4 @@
-// files.cpp -- file number 1: opening, reading, writing, and the rewrite that never leaves a file cut short.
+// files.cpp -- file number 1: opening, reading, writing, closing; the rewrite itself is files_rewrite.cpp's.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
+#include "platform/files_io.h"
+#include "platform/files_rewrite.h"
 #include "platform/platform.h"
 
 namespace dovrin {
@@ -18,36 +18,6 @@ namespace {
 
 constexpr int kBadFileMode = 54;     // the game never reads a file it writes, nor the other way round
 constexpr int kFileAlreadyOpen = 55;  // the game never opens a second file
-
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool is_folder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// An open that failed with `err`: ENOENT means "path not found" when the file's folder is missing.
-int open_error(int err, const std::string& path) {
-  if (err == ENOENT && !is_folder(folder_of(path))) return 76;
-  return file_error_for_errno(err, FileCall::Open);
-}
-
-// Writes every byte or gives the errno of the failure (EIO for a write that makes no progress).
-int write_all(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -83,16 +53,13 @@ void Files::open(std::string_view name, FileMode mode, int number) {
 }
 
 void Files::open_input(const std::string& path) {
-  // Non-blocking only for the open itself, so that a pipe without a writer cannot hold the game.
+  // Non-blocking for good: a pipe without a writer cannot hold the open, and a pipe or device with
+  // nothing to give makes its reads wait in slices that give way when the program ends.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return raise(open_error(errno, path));
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  auto in = std::make_unique<ByteStream>([fd](unsigned char* buffer, size_t size) -> long {
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, size);
-      if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) return -errno;
-    }
+  if (fd < 0) return raise(open_error_for(errno, path));
+  const Steps& steps = p_.steps();
+  auto in = std::make_unique<ByteStream>([fd, &steps](unsigned char* buffer, size_t size) -> long {
+    return read_waiting(fd, buffer, size, steps);
   });
   // The open reads the first byte, to see whether the file ends at once with a byte 26.
   in->peek();
@@ -100,45 +67,13 @@ void Files::open_input(const std::string& path) {
     ::close(fd);
     return raise(75);
   }
-  open_ = OpenFile{FileMode::Input, fd, std::move(in), {}, {}, false};
+  open_ = OpenFile{FileMode::Input, fd, std::move(in), nullptr};
 }
 
 void Files::open_output(const std::string& path) {
-  std::string real = path;
-  mode_t mode = 0666;  // a new file gets the usual permissions less the umask
-  bool keep_mode = false;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return raise(70);
-    // The real file must be writable, or the open fails now, as a plain rewrite would.
-    const int check = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (check < 0) return raise(open_error(errno, path));
-    ::close(check);
-    // Replace what a link points at, not the link.
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      real = resolved;
-      std::free(resolved);
-    }
-    mode = st.st_mode & 07777;
-    keep_mode = true;
-  } else if (errno != ENOENT) {
-    return raise(open_error(errno, path));
-  }
-  // The new content goes to a file of its own beside the real one, renamed over it at the close.
-  const size_t slash = real.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
-  const std::string base = real.substr(folder.size());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp =
-        folder + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(temp_counter_++) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return raise(open_error(errno, real));
-    if (keep_mode) ::fchmod(fd, mode);  // the old file's permissions, umask or not; harmless when it fails
-    open_ = OpenFile{FileMode::Output, fd, nullptr, real, temp, false};
-    return;
-  }
-  raise(53);
+  std::unique_ptr<Rewrite> out;
+  if (const int error = Rewrite::open(path, p_.steps(), out)) return raise(error);
+  open_ = OpenFile{FileMode::Output, -1, nullptr, std::move(out)};
 }
 
 void Files::input_string(int number, std::string& variable) {
@@ -162,47 +97,24 @@ void Files::print(int number, std::string_view text, bool blank_after, bool line
   std::string bytes(text);
   if (blank_after) bytes += ' ';
   if (line_end) bytes += "\r\n";
-  if (const int err = write_all(f->fd, bytes)) {
-    // The rewrite can no longer be complete: the previous file stays as it is. Later writes still
-    // try, and report their own errors, as the game expects.
-    discard_rewrite();
-    raise(file_error_for_errno(err, FileCall::ReadWrite));
-  }
-}
-
-void Files::discard_rewrite() {
-  if (open_->failed) return;
-  open_->failed = true;
-  ::unlink(open_->temp_path.c_str());
+  if (const int error = f->out->write(bytes)) raise(error);
 }
 
 void Files::close(int number) {
   if (number != 1 || !open_) return;
   OpenFile f = std::move(*open_);
   open_.reset();
-  if (f.mode == FileMode::Input || f.failed) {
+  if (f.mode == FileMode::Input) {
     ::close(f.fd);
     return;
   }
-  // Only a rewrite that reached the disk whole replaces the file.
-  bool ok = ::fsync(f.fd) == 0;
-  ok = ::close(f.fd) == 0 && ok;
-  ok = ok && ::rename(f.temp_path.c_str(), f.real_path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(f.temp_path.c_str());
-    return raise(75);
-  }
-  const int dir = ::open(folder_of(f.real_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (const int error = f.out->finish()) raise(error);
 }
 
 void Files::close_all() {
   if (!open_) return;
-  if (open_->mode == FileMode::Output) discard_rewrite();
-  ::close(open_->fd);
+  if (open_->mode == FileMode::Input) ::close(open_->fd);
+  else open_->out->abandon();
   open_.reset();
 }
 

@@ -53,6 +53,15 @@ enum class FileCall : uint8_t { Open, ReadWrite };
 // The game's error number for errno `err`. An open that fails with ENOENT gives 53 here; the caller
 // turns it into 76 when a folder of the path is missing.
 int file_error_for_errno(int err, FileCall call);
+// The game's error number for an open of `path` that failed with `err`: 76 when a folder is missing.
+int open_error_for(int err, const std::string& path);
+
+// Removes the temporary file of a rewrite in progress, if any, so that none outlives the program.
+// For every exit that skips the platform's own end (a critical error, a lost display, status 1):
+// safe on any thread and in a signal handler, and a second call does nothing.
+void remove_unfinished_rewrite() noexcept;
+
+class Rewrite;
 
 // The platform's sequential files. Every operation raises its errors through the step machinery.
 class Files {
@@ -64,12 +73,12 @@ class Files {
 
   // A file (not a folder) of that name exists.
   bool exists(std::string_view name);
-  // Input: the file must exist. Output: the real file is replaced only by a complete close().
+  // Input: the file must exist. Output: the real file gets the new content only by a complete close().
   void open(std::string_view name, FileMode mode, int number);
   void input_string(int number, std::string& variable);
   float input_number(int number);
   void print(int number, std::string_view text, bool blank_after, bool line_end);
-  // The game's close: a rewrite whose every write succeeded replaces the real file.
+  // The game's close: a rewrite whose every write succeeded reaches the real file.
   void close(int number);
   // The platform's close at the end of the program: an unfinished rewrite is discarded.
   void close_all();
@@ -77,21 +86,18 @@ class Files {
  private:
   struct OpenFile {
     FileMode mode = FileMode::Input;
-    int fd = -1;
-    std::unique_ptr<ByteStream> in;
-    std::string real_path, temp_path;  // Output only
-    bool failed = false;               // Output: a write failed, the rewrite is void
+    int fd = -1;                    // Input
+    std::unique_ptr<ByteStream> in;  // Input
+    std::unique_ptr<Rewrite> out;    // Output
   };
 
   void raise(int error);
   OpenFile* file_for(int number, FileMode mode);
   void open_input(const std::string& path);
   void open_output(const std::string& path);
-  void discard_rewrite();
 
   Platform& p_;
   std::optional<OpenFile> open_;
-  unsigned temp_counter_ = 0;
 };
 
 }  // namespace dovrin

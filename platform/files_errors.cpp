@@ -1,5 +1,8 @@
 // files_errors.cpp -- the one table from the system's errno to the game's file error numbers.
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <string>
 
 #include "platform/files.h"
 
@@ -42,6 +45,16 @@ int file_error_for_errno(int err, FileCall call) {
   for (const ErrnoRow& row : kErrnoTable)
     if (row.err == err) return call == FileCall::Open ? row.on_open : row.on_read_write;
   return call == FileCall::Open ? kOtherOpen : kOtherReadWrite;
+}
+
+int open_error_for(int err, const std::string& path) {
+  if (err == ENOENT) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 76;
+  }
+  return file_error_for_errno(err, FileCall::Open);
 }
 
 }  // namespace dovrin

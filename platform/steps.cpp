@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/host.h"
 
 namespace dovrin {
@@ -147,6 +148,7 @@ void Steps::report_runtime_error(int step) {
 void Steps::critical_error(int which) {
   host_.message_box("Critical Error #" + std::to_string(which), "Out of memory", MessageButtons::Ok);
   game_stopped_.store(true);
+  remove_unfinished_rewrite();  // the process ends here, without the platform's own end
   host_.exit_process(0);
   throw ProgramEnd{};
 }

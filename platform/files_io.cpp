@@ -1,0 +1,114 @@
+// files_io.cpp -- reads and writes that retry, and waits on pipes and devices that give way to the end.
+#include "platform/files_io.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/steps.h"
+
+namespace dovrin {
+
+namespace {
+
+// True once `fd` is ready for `events` (or in a state its read or write will tell); false when the
+// program began ending first. A wait never outlasts a slice without looking at the end.
+bool wait_ready(int fd, short events, const Steps& steps) {
+  for (;;) {
+    if (steps.ending()) return false;
+    pollfd pfd{fd, events, 0};
+    const int n = ::poll(&pfd, 1, kWaitSliceMs);
+    if (n > 0 || (n < 0 && errno != EINTR)) return true;
+  }
+}
+
+// Keeps SIGPIPE from this thread while it writes, so that a reader that left gives EPIPE instead of
+// ending the program; a SIGPIPE the write raised is taken back.
+class NoPipeSignal {
+ public:
+  NoPipeSignal() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    was_pending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~NoPipeSignal() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  NoPipeSignal(const NoPipeSignal&) = delete;
+  NoPipeSignal& operator=(const NoPipeSignal&) = delete;
+
+  void take_back() {
+    if (was_pending_) return;
+    const int saved = errno;
+    const timespec now{};
+    ::sigtimedwait(&pipe_, nullptr, &now);
+    errno = saved;
+  }
+
+ private:
+  sigset_t pipe_{}, old_{};
+  bool was_pending_ = false;
+};
+
+}  // namespace
+
+long read_waiting(int fd, unsigned char* buffer, size_t size, const Steps& steps) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return -errno;
+    if (!wait_ready(fd, POLLIN, steps)) return -EINTR;
+  }
+}
+
+int write_waiting(int fd, std::string_view bytes, const Steps& steps) {
+  NoPipeSignal no_signal;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n == 0) return EIO;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) {
+      if (!wait_ready(fd, POLLOUT, steps)) return EINTR;
+      continue;
+    }
+    const int err = errno;
+    if (err == EPIPE) no_signal.take_back();
+    return err;
+  }
+  return 0;
+}
+
+int write_all(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;  // no progress: as good as a failure
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int write_all_at(int fd, std::string_view bytes, off_t offset) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace dovrin

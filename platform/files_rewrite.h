@@ -1,0 +1,65 @@
+// files_rewrite.h -- file number 1 opened for writing: never left cut short, and still the same file.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dovrin {
+
+class Steps;
+
+// One rewrite, from the open to the close. Where nobody could tell but by the content (a regular file
+// with one link, a folder that takes new names, owner, group and mode carried over), the new content
+// goes to a temporary file renamed over the real one at the close. Anywhere else the real file itself
+// is rewritten at the close, in one write from its start, then cut to length and synced; a pipe or a
+// device gets each line as it is written.
+class Rewrite {
+ public:
+  // Opens `path` for writing: 0 and `out` set, or the game's error number for the open.
+  static int open(const std::string& path, const Steps& steps, std::unique_ptr<Rewrite>& out);
+  ~Rewrite() { abandon(); }
+  Rewrite(const Rewrite&) = delete;
+  Rewrite& operator=(const Rewrite&) = delete;
+
+  // One line's bytes: 0, or the game's error number for the write.
+  int write(std::string_view bytes);
+  // The game's close: the new content is in the file, or 75 and the old content stays.
+  int finish();
+  // Any other end (the program ending mid-rewrite): the file keeps its old content.
+  void abandon();
+
+ private:
+  enum class Way { Rename, InPlace, Stream };
+
+  explicit Rewrite(const Steps& steps) : steps_(steps) {}
+  bool start_temp(const struct stat* old);
+  void remove_temp();
+  void drop_temp();
+  enum class Renamed { Done, Failed, InPlaceInstead };
+  Renamed rename_temp();
+  int write_in_place();
+
+  const Steps& steps_;
+  Way way_ = Way::InPlace;
+  std::string target_;     // the file written, links resolved
+  int fd_ = -1;            // the real file; -1 for one that is made at the close
+  int temp_fd_ = -1;       // Rename only
+  std::string temp_path_;  // Rename only, empty once the temporary file is gone
+  std::string content_;    // everything written so far, for the close (Rename and InPlace)
+  bool void_ = false;      // Rename: a write failed, so the rewrite cannot be complete
+};
+
+// ---- The temporary file beside the real one (files_temp.cpp) ----
+
+// Makes ".<name>.<pid>.<n>.tmp" beside `target` with `mode` (less the umask) and publishes it for
+// remove_unfinished_rewrite(). The new file's descriptor, or -1 when none can be made.
+int make_temp_file(const std::string& target, mode_t mode, std::string& temp_path);
+// The published temporary file is gone: renamed, or removed by its rewrite.
+void withdraw_temp_file();
+// Removes what killed runs left beside `target`: files of exactly that pattern whose process has gone.
+void remove_stale_temp_files(const std::string& target);
+
+}  // namespace dovrin

@@ -1,0 +1,123 @@
+// files_temp.cpp -- the rewrite's temporary file: its name, the emergency removal, leftovers of killed runs.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/files_rewrite.h"
+
+namespace dovrin {
+
+namespace {
+
+// The one temporary file of the process, kept where an exit path on any thread (or a signal handler)
+// can remove it without allocating or locking. Only the game's thread publishes and withdraws.
+enum TempState : int { kNone, kWriting, kPublished, kRemoving };
+char g_temp_path[PATH_MAX];
+std::atomic<int> g_temp_state{kNone};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+std::atomic<unsigned> g_temp_counter{0};
+
+bool publish_temp_file(const std::string& path) {
+  if (path.size() >= sizeof g_temp_path) return false;  // could not be removed in an emergency
+  for (int state = g_temp_state.load();;) {
+    if (state == kRemoving) {
+      std::this_thread::yield();  // one unlink on another thread
+      state = g_temp_state.load();
+      continue;
+    }
+    if (g_temp_state.compare_exchange_weak(state, kWriting)) break;
+  }
+  std::memcpy(g_temp_path, path.c_str(), path.size() + 1);
+  g_temp_state.store(kPublished, std::memory_order_release);
+  return true;
+}
+
+// "<digits>" without a leading zero (a lone "0" when zero_ok), at most `max` in value.
+bool take_number(std::string_view& rest, long long max, bool zero_ok, long long& value) {
+  size_t n = 0;
+  while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
+  if (n == 0 || n > 10 || (rest[0] == '0' && (n > 1 || !zero_ok))) return false;
+  value = 0;
+  for (size_t i = 0; i < n; ++i) value = value * 10 + (rest[i] - '0');
+  rest.remove_prefix(n);
+  return value <= max;
+}
+
+// The pid in ".<base>.<pid>.<n>.tmp", or 0 when `name` is anything else.
+pid_t temp_file_pid(std::string_view name, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  if (name.substr(0, prefix.size()) != prefix) return 0;
+  std::string_view rest = name.substr(prefix.size());
+  long long pid = 0, n = 0;
+  if (!take_number(rest, INT_MAX, false, pid) || rest.substr(0, 1) != ".") return 0;
+  rest.remove_prefix(1);
+  if (!take_number(rest, UINT_MAX, true, n) || rest != ".tmp") return 0;
+  return static_cast<pid_t>(pid);
+}
+
+}  // namespace
+
+int make_temp_file(const std::string& target, mode_t mode, std::string& temp_path) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = target.substr(folder.size());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = folder + "." + base + "." + std::to_string(::getpid()) + "." +
+                             std::to_string(g_temp_counter.fetch_add(1)) + ".tmp";
+    if (!publish_temp_file(name)) return -1;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    const int err = errno;
+    if (fd >= 0) {
+      temp_path = name;
+      return fd;
+    }
+    withdraw_temp_file();
+    if (err != EEXIST) return -1;
+  }
+  return -1;
+}
+
+void withdraw_temp_file() {
+  int published = kPublished;
+  g_temp_state.compare_exchange_strong(published, kNone);  // a removal under way withdraws it itself
+}
+
+void remove_unfinished_rewrite() noexcept {
+  int published = kPublished;
+  if (!g_temp_state.compare_exchange_strong(published, kRemoving, std::memory_order_acquire)) return;
+  ::unlink(g_temp_path);
+  g_temp_state.store(kNone, std::memory_order_release);
+}
+
+void remove_stale_temp_files(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t pid = temp_file_pid(entry->d_name, base);
+    if (pid <= 0 || pid == self) continue;
+    // Only a process that is gone: one of another user's answers "not permitted", and is left alone.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace dovrin

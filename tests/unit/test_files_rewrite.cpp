@@ -1,0 +1,497 @@
+// The high-score file's rewrite on real folders: it stays the same file (type, owner, mode, links),
+// holds the new table, reports as a plain rewrite would, and leaves no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/files.h"
+#include "platform/host_headless/headless_host.h"
+#include "platform/platform.h"
+#include "support/child_process.h"
+
+namespace dovrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+const std::string kOldTable = repeat("-\r\n 0 \r\n", 15) + " 2 \r\n";
+// The default table after "New" scored 40, with the display mode 0.
+const std::string kNewTable = "New\r\n 40 \r\n" + repeat("-\r\n 0 \r\n", 14) + " 0 \r\n";
+
+// "error@step" for each report, in order.
+std::string reports_text(const HeadlessHost& host) {
+  std::string out;
+  for (const HeadlessHost::Report& r : host.reports) {
+    if (!out.empty()) out += ' ';
+    out += r.title.substr(r.title.find('#') + 1) + "@" + r.text.substr(6, r.text.find(' ', 6) - 6);
+  }
+  return out;
+}
+
+// The same error at every write step of the rewrite: 213 and 214 fifteen times, then 216.
+std::string every_write_reports(int error) {
+  std::string out;
+  const std::string e = std::to_string(error);
+  for (int r = 1; r <= 15; ++r) out += e + "@213 " + e + "@214 ";
+  return out + e + "@216";
+}
+
+// What a user sees of a name without reading the file.
+struct Node {
+  bool exists = false;
+  mode_t type = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t perms = 0;
+  dev_t rdev = 0;
+  nlink_t links = 0;
+  ino_t ino = 0;
+  std::string link_text;  // where a link points
+};
+
+Node node_of(const std::string& path, bool follow) {
+  Node n;
+  struct stat st {};
+  if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return n;
+  n = {true, st.st_mode & S_IFMT, st.st_uid, st.st_gid, st.st_mode & 07777, st.st_rdev, st.st_nlink, st.st_ino, {}};
+  if (!follow && S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    n.link_text = fs::read_symlink(path, ec).string();
+  }
+  return n;
+}
+
+// Sets or clears a folder's immutable flag, as chattr does. False where the filesystem has none.
+bool set_immutable(const fs::path& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return ok;
+}
+
+// A fresh folder of its own for every test, which anybody may write; whatever a case mounted or made
+// immutable there is undone even when the test fails.
+struct Folder : ::testing::Test {
+  fs::path old_dir = fs::current_path();
+  fs::path dir;
+  fs::path work;                        // where the save runs: `dir` unless a case moved
+  std::vector<std::string> names_after;  // what the work folder must hold afterwards
+  std::string table_after = kNewTable;   // what the table's file must hold afterwards
+  std::vector<fs::path> mounts, immutable;
+  int reader = -1;                      // the read end of a FIFO table
+
+  void SetUp() override {
+    char name[] = "/tmp/dovrin-rewrite-XXXXXX";
+    dir = work = ::mkdtemp(name);
+    ::chmod(dir.c_str(), 0777);
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(old_dir);
+    for (const fs::path& path : immutable) set_immutable(path, false);
+    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
+      if (::umount2(it->c_str(), 0) != 0) ::umount2(it->c_str(), MNT_DETACH);
+    if (reader >= 0) ::close(reader);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // A small tmpfs at `name` in the folder, made the work folder. "" or why there is none.
+  std::string mount_tmpfs(const std::string& name, const char* options) {
+    const fs::path path = dir / name;
+    fs::create_directory(path);
+    if (::mount("dovrin-test", path.c_str(), "tmpfs", 0, options) != 0)
+      return std::string("no tmpfs can be mounted here: ") + std::strerror(errno);
+    mounts.push_back(path);
+    work = path;
+    fs::current_path(work);
+    return "";
+  }
+
+  std::vector<std::string> listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// One rewrite as the game makes it: "New" with 40 points into the default table. The reports made.
+std::string save_new_entry(Folder& f, void (*after_open)(Folder&)) {
+  HeadlessHost host;
+  Platform p{host};
+  Game g{p};
+  host.attach(p);
+  for (int r = 1; r <= 15; ++r) {
+    g.high_scores.names[r] = "-";
+    g.high_scores.scores[r] = 0;
+  }
+  g.display_mode = 0;
+  g.player_name = "New";
+  g.score = 40;
+  g.insert_high_score();
+  std::function<void()> presenter_hook = p.steps().boundary_hook;
+  if (after_open) {
+    // The first boundary of the rewrite is the one after its open.
+    p.steps().boundary_hook = [&, done = false]() mutable {
+      if (presenter_hook) presenter_hook();
+      if (!done) after_open(f);
+      done = true;
+    };
+    p.steps().mark_pending_work();
+  }
+  g.save_high_scores();
+  return reports_text(host);
+}
+
+struct Case {
+  const char* name;
+  bool needs_root;
+  bool ordinary_user;  // saved by "nobody", not by root
+  // Builds the folder: "" or why the case cannot run here.
+  std::string (*prepare)(Folder&);
+  void (*after_open)(Folder&);
+  // Expected afterwards:
+  bool same_file;             // the very file (inode) that was there holds the new table
+  std::string (*table)(Folder&);  // the new table's bytes as read back; nullptr where they cannot be
+  std::string reports;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+std::string old_table_file(Folder& f) {
+  spit("Morvale.top", kOldTable);
+  f.names_after = {"Morvale.top"};
+  return "";
+}
+
+std::string read_table(Folder&) { return slurp("Morvale.top"); }
+
+std::string fifo_with_reader(Folder& f) {
+  if (::mkfifo("Morvale.top", 0640) != 0) return std::string("no FIFO here: ") + std::strerror(errno);
+  f.reader = ::open("Morvale.top", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  f.names_after = {"Morvale.top"};
+  return "";
+}
+
+std::string read_fifo(Folder& f) {
+  std::string out;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(f.reader, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
+  return out;
+}
+
+// A run killed with SIGKILL mid-save leaves its temporary file; beside it, names that only look like one.
+std::string killed_mid_save(Folder& f) {
+  old_table_file(f);
+  int ready[2];
+  if (::pipe(ready) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    HeadlessHost host;
+    Platform p{host};
+    host.attach(p);
+    p.open_file("Morvale.top", FileMode::Output, 1);
+    p.print_to_file(1, "Half", false, true);
+    p.print_to_file(1, " 9", true, true);
+    const char done = 1;
+    if (::write(ready[1], &done, 1) != 1) _exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char done = 0;
+  const bool wrote = ::read(ready[0], &done, 1) == 1;
+  ::close(ready[0]);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(wrote) << "the killed run did not get to write";
+  const std::string gone = std::to_string(pid);
+  const std::vector<std::string> left = f.listing();
+  const auto leftover = std::count_if(left.begin(), left.end(), [&](const std::string& name) {
+    return name.rfind(".Morvale.top." + gone + ".", 0) == 0;
+  });
+  EXPECT_EQ(leftover, 1) << "the kill should have left one temporary file";
+  const std::vector<std::string> look_alike = {
+      ".Morvale.top.1.0.tmp",                // its process still runs
+      ".Morvale.top." + gone + ".tmp",        // no counter
+      ".Morvale.top." + gone + ".0.tmp~",     // something after the pattern
+      ".Morvale.top.0" + gone + ".0.tmp",     // a pid the program never writes
+      ".other.top." + gone + ".0.tmp",        // another file's
+  };
+  for (const std::string& name : look_alike) spit(name, "keep");
+  const std::string folder = ".Morvale.top." + gone + ".99.tmp";  // not a file
+  fs::create_directory(folder);
+  f.names_after = look_alike;
+  f.names_after.push_back(folder);
+  f.names_after.push_back("Morvale.top");
+  std::sort(f.names_after.begin(), f.names_after.end());
+  return "";
+}
+
+const Case kCases[] = {
+    {"PlainFile", false, false,
+     [](Folder& f) {
+       old_table_file(f);
+       ::chmod("Morvale.top", 0640);
+       return std::string();
+     },
+     nullptr, false, read_table, ""},
+    {"LinkToACharacterDevice", true, false,
+     [](Folder& f) {
+       // The machine's null device, made here: a link to /dev/null itself is never risked.
+       if (::mknod("null", S_IFCHR | 0620, ::makedev(1, 3)) != 0) return std::string("mknod: ") + std::strerror(errno);
+       const int fd = ::open("null", O_WRONLY | O_CLOEXEC);
+       if (fd < 0) return std::string("devices cannot be opened in this folder: ") + std::strerror(errno);
+       ::close(fd);
+       ::symlink("null", "Morvale.top");
+       f.names_after = {"Morvale.top", "null"};
+       return std::string();
+     },
+     nullptr, true, nullptr, ""},
+    {"AnotherUsersFileSavedByRoot", true, false,
+     [](Folder& f) {
+       old_table_file(f);
+       if (::chown("Morvale.top", 1234, 5678) != 0) return std::string("chown: ") + std::strerror(errno);
+       ::chmod("Morvale.top", 0664);
+       return std::string();
+     },
+     nullptr, false, read_table, ""},
+    {"AnotherUsersGroupFileSavedByAnOrdinaryUser", true, true,
+     [](Folder& f) {
+       old_table_file(f);
+       if (::chown("Morvale.top", 1234, 65534) != 0) return std::string("chown: ") + std::strerror(errno);
+       ::chmod("Morvale.top", 0664);  // the group "nobody" may write
+       return std::string();
+     },
+     nullptr, true, read_table, ""},
+    {"HardLink", false, false,
+     [](Folder& f) {
+       old_table_file(f);
+       ::link("Morvale.top", "other name");
+       f.names_after = {"Morvale.top", "other name"};
+       return std::string();
+     },
+     nullptr, true, [](Folder&) { return slurp("other name"); }, ""},
+    {"ImmutableFolder", true, false,
+     [](Folder& f) {
+       old_table_file(f);
+       if (!set_immutable(f.dir, true)) return std::string("no immutable flag on this filesystem");
+       f.immutable.push_back(f.dir);
+       return std::string();
+     },
+     nullptr, true, read_table, ""},
+    {"FullDisk", true, false,
+     [](Folder& f) {
+       if (std::string why = f.mount_tmpfs("disk", "size=16k"); !why.empty()) return why;
+       old_table_file(f);
+       std::ofstream filler("filler", std::ios::binary);
+       const std::string block(4096, 'x');
+       while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+       }
+       f.names_after = {"Morvale.top", "filler"};
+       std::ofstream("probe") << "x";  // the disk is full: not even a line fits any more
+       const bool full = fs::file_size("probe") == 0;
+       fs::remove("probe");
+       return std::string(full ? "" : "the disk did not fill up");
+     },
+     nullptr, true, read_table, ""},
+    {"FullDiskAndAnEmptyFile", true, false,
+     [](Folder& f) {
+       if (std::string why = f.mount_tmpfs("disk", "size=16k"); !why.empty()) return why;
+       spit("Morvale.top", "");  // holds no block the new table could go to
+       std::ofstream filler("filler", std::ios::binary);
+       const std::string block(4096, 'x');
+       while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+       }
+       f.names_after = {"Morvale.top", "filler"};
+       f.table_after = "";  // the save is lost, and says so at the close
+       return std::string();
+     },
+     nullptr, true, read_table, "75@217"},
+    {"NoInodeLeft", true, false,
+     [](Folder& f) {
+       if (std::string why = f.mount_tmpfs("disk", "size=64k,nr_inodes=2"); !why.empty()) return why;
+       return old_table_file(f);  // the folder and the table take both inodes
+     },
+     nullptr, true, read_table, ""},
+    {"DanglingLink", false, false,
+     [](Folder& f) {
+       fs::create_directory("tables");
+       ::symlink("tables/Morvale.top", "Morvale.top");
+       f.names_after = {"Morvale.top", "tables"};
+       return std::string();
+     },
+     nullptr, false, [](Folder&) { return slurp("tables/Morvale.top"); }, ""},
+    {"FifoWithAReader", false, false, fifo_with_reader, nullptr, true, read_fifo, ""},
+    {"FifoWhoseReaderLeaves", false, false, fifo_with_reader,
+     [](Folder& f) {
+       ::close(f.reader);
+       f.reader = -1;
+     },
+     true, nullptr, every_write_reports(75)},
+    {"KilledMidSaveThenSavedAgain", false, false, killed_mid_save, nullptr, false, read_table, ""},
+};
+
+struct Rewrites : Folder, ::testing::WithParamInterface<Case> {};
+
+TEST_P(Rewrites, StayTheSameFileWithTheNewTable) {
+  const Case& c = GetParam();
+  if (c.needs_root && ::geteuid() != 0) GTEST_SKIP() << "needs root (mknod, chown, chattr, mount)";
+  if (const std::string why = c.prepare(*this); !why.empty()) GTEST_SKIP() << why;
+  const Node name_before = node_of("Morvale.top", false);
+  const Node file_before = node_of("Morvale.top", true);
+  const mode_t umask_now = ::umask(0);
+  ::umask(umask_now);
+
+  const std::string reports = c.ordinary_user ? testing::in_child([&] { return save_new_entry(*this, nullptr); }, true)
+                                              : save_new_entry(*this, c.after_open);
+
+  EXPECT_EQ(reports, c.reports);
+  const Node name_after = node_of("Morvale.top", false);
+  EXPECT_EQ(name_after.type, name_before.type);
+  EXPECT_EQ(name_after.link_text, name_before.link_text);
+  const Node file_after = node_of("Morvale.top", true);
+  ASSERT_TRUE(file_after.exists);
+  if (file_before.exists) {
+    EXPECT_EQ(file_after.type, file_before.type);
+    EXPECT_EQ(file_after.uid, file_before.uid);
+    EXPECT_EQ(file_after.gid, file_before.gid);
+    EXPECT_EQ(file_after.perms, file_before.perms);
+    EXPECT_EQ(file_after.rdev, file_before.rdev);
+    EXPECT_EQ(file_after.links, file_before.links);
+    if (c.same_file) {
+      EXPECT_EQ(file_after.ino, file_before.ino);
+    }
+  } else {
+    EXPECT_EQ(file_after.type, S_IFREG);
+    EXPECT_EQ(file_after.uid, ::geteuid());
+    EXPECT_EQ(file_after.perms, 0666 & ~umask_now);
+  }
+  if (c.table) {
+    EXPECT_EQ(c.table(*this), table_after);
+  }
+  EXPECT_EQ(listing(), names_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Rewrites, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(Folder, EmergencyRemovalTakesTheUnfinishedRewritesFileOnly) {
+  remove_unfinished_rewrite();  // no rewrite yet: nothing
+  spit("Morvale.top", kOldTable);
+  spit("unrelated", "x");
+  HeadlessHost host;
+  Platform p{host};
+  host.attach(p);
+  p.open_file("Morvale.top", FileMode::Output, 1);
+  p.print_to_file(1, "Half", false, true);
+  ASSERT_EQ(listing().size(), 3u) << "a temporary file while the rewrite runs";
+  std::thread exit_path([] { remove_unfinished_rewrite(); });
+  exit_path.join();
+  remove_unfinished_rewrite();  // a second call finds nothing to do
+  EXPECT_EQ(listing(), (std::vector<std::string>{"Morvale.top", "unrelated"}));
+  EXPECT_EQ(slurp("Morvale.top"), kOldTable);
+  p.files().close_all();
+
+  // The next rewrite has its temporary file removable again, and finishes as usual.
+  p.open_file("Morvale.top", FileMode::Output, 1);
+  p.print_to_file(1, "Whole", false, true);
+  p.close_file(1);
+  EXPECT_EQ(p.steps().pending_error(), 0);
+  EXPECT_EQ(slurp("Morvale.top"), "Whole\r\n");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"Morvale.top", "unrelated"}));
+}
+
+TEST_F(Folder, CriticalErrorMidRewriteLeavesTheOldFileAlone) {
+  spit("Morvale.top", kOldTable);
+  HeadlessHost host;
+  Platform p{host};
+  const int status = run_headless(host, p, [&] {
+    p.open_file("Morvale.top", FileMode::Output, 1);
+    p.print_to_file(1, "Half", false, true);
+    p.steps().critical_error(2);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(listing(), std::vector<std::string>{"Morvale.top"});
+  EXPECT_EQ(slurp("Morvale.top"), kOldTable);
+}
+
+// The file rewritten in place (here: one with a second name) is never cut at the open: closing the
+// window at any boundary of the rewrite leaves the old table or, after the close, the new one.
+TEST_F(Folder, InPlaceRewriteEndedAtAnyStepLeavesTheOldOrTheNewTable) {
+  spit("Morvale.top", kOldTable);
+  ::link("Morvale.top", "other name");
+  const ino_t ino = node_of("Morvale.top", true).ino;
+  const int boundaries = 2 + 30 + 2;  // 211, 212, fifteen times 213 and 214, 216, 217
+  for (int stop_at = 0; stop_at < boundaries; ++stop_at) {
+    SCOPED_TRACE("stopped after boundary " + std::to_string(stop_at));
+    spit("Morvale.top", kOldTable);
+    HeadlessHost host;
+    Platform p{host};
+    Game g{p};
+    for (int r = 1; r <= 15; ++r) g.high_scores.names[r] = "-";
+    g.player_name = "New";
+    g.score = 40;
+    g.insert_high_score();
+    int boundary = 0;
+    std::function<void()> presenter_hook = p.steps().boundary_hook;
+    p.steps().boundary_hook = [&] {
+      if (presenter_hook) presenter_hook();
+      if (boundary++ == stop_at) {
+        p.window_closed();
+        host.advance_us(17'000);  // the housekeeping tick sees the request and begins ending
+      }
+      p.steps().mark_pending_work();  // look at every boundary
+    };
+    p.steps().mark_pending_work();
+    EXPECT_EQ(run_headless(host, p, [&] { g.save_high_scores(); }), 0);
+    EXPECT_EQ(slurp("other name"), stop_at == boundaries - 1 ? kNewTable : kOldTable);
+    EXPECT_EQ(node_of("Morvale.top", true).ino, ino);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"Morvale.top", "other name"}));
+  }
+}
+
+}  // namespace
+}  // namespace dovrin

@@ -1,0 +1,125 @@
+// A high-score file that gives or takes nothing (a FIFO) never holds up the end of the program: the
+// game's thread waiting in its read or write stops once the window is closed. Real threads, for TSan too.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "game/game.h"
+#include "platform/host_headless/real_clock_host.h"
+#include "platform/platform.h"
+
+namespace dovrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WaitHost : public RealClockHost {
+ public:
+  MessageAnswer message_box(std::string_view, std::string_view, MessageButtons) override {
+    reports.fetch_add(1);
+    return MessageAnswer::Yes;
+  }
+  void exit_process(int status) override { exit_status.store(status); }
+
+  std::atomic<int> reports{0}, exit_status{-1};
+};
+
+// "Morvale.top" is a FIFO whose other end the test holds open for reading and writing, so that it
+// never lacks a writer (a read waits) nor a reader (a write waits once the pipe is full).
+struct FifoTable : ::testing::Test {
+  fs::path old_dir = fs::current_path();
+  fs::path dir;
+  int other_end = -1;
+
+  void SetUp() override {
+    char name[] = "/tmp/dovrin-wait-XXXXXX";
+    dir = ::mkdtemp(name);
+    fs::current_path(dir);
+    ASSERT_EQ(::mkfifo("Morvale.top", 0600), 0);
+    other_end = ::open("Morvale.top", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(other_end, 0);
+  }
+  void TearDown() override {
+    if (other_end >= 0) ::close(other_end);
+    fs::current_path(old_dir);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // Runs `routine` as the game's thread, with a housekeeping thread on the real clock. Once the game
+  // has passed `boundaries` step boundaries (its next step is the one that waits), the window is
+  // closed. True when the process then ended within a generous deadline.
+  bool ends_while_waiting(const std::function<void(Game&)>& routine, int boundaries) {
+    WaitHost host;
+    Platform p(host);
+    std::atomic<bool> give_up{false}, waiting{false};
+    std::thread housekeeping([&] {
+      while (host.exit_status.load() < 0 && !give_up.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        p.housekeeping_tick();
+      }
+    });
+    std::thread game([&] {
+      try {
+        Game g(p);
+        std::function<void()> presenter_hook = p.steps().boundary_hook;
+        int passed = 0;
+        p.steps().boundary_hook = [&] {
+          if (presenter_hook) presenter_hook();
+          if (++passed == boundaries) waiting.store(true);
+          p.steps().mark_pending_work();  // look at every boundary
+        };
+        p.steps().mark_pending_work();
+        routine(g);
+        p.steps().park_program_thread();
+      } catch (const ProgramEnd&) {
+      }
+    });
+    while (!waiting.load() && host.exit_status.load() < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    p.window_closed();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (host.exit_status.load() < 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool ended = host.exit_status.load() == 0;
+    if (!ended) {  // let a thread stuck in the file go, so that the test can end
+      ::close(other_end);
+      other_end = -1;
+      give_up.store(true);
+    }
+    game.join();
+    housekeeping.join();
+    EXPECT_EQ(host.reports.load(), 0) << "the end comes before any report";
+    EXPECT_TRUE(p.steps().game_stopped());
+    return ended;
+  }
+};
+
+TEST_F(FifoTable, ReadThatWaitsGivesWayToTheEnd) {
+  ASSERT_EQ(::write(other_end, "Name", 4), 4);  // a field that never ends
+  // Boundaries after steps 5 (exists) and 6 (open, which reads what there is); step 8 then waits.
+  EXPECT_TRUE(ends_while_waiting([](Game& g) { g.load_high_scores(); }, 2));
+}
+
+TEST_F(FifoTable, WriteThatWaitsGivesWayToTheEnd) {
+  ::fcntl(other_end, F_SETPIPE_SZ, 4096);
+  const std::string block(512, 'x');
+  while (::write(other_end, block.data(), block.size()) > 0) {
+  }
+  while (::write(other_end, "x", 1) > 0) {  // to the last byte, so that not even a short line fits
+  }
+  // The boundary after step 211 (the open); the write of step 213 then waits for room.
+  EXPECT_TRUE(ends_while_waiting([](Game& g) { g.save_high_scores(); }, 1));
+}
+
+}  // namespace
+}  // namespace dovrin
