@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace dovrin {
 
 namespace {
@@ -50,6 +52,7 @@ void end_for_display_failure(const char* why) {
   if (g_ending.exchange(true)) {
     for (;;) ::pause();  // another thread is ending the process
   }
+  remove_unfinished_rewrite();  // the table file keeps its previous content, whole
   write_line(why);
   ::_exit(1);
 }

@@ -19,6 +19,7 @@
 #include "platform/host_x11/x11_fatal.h"
 #include "platform/host_x11/x11_keys.h"
 #include "platform/host_x11/x11_message_box.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/types.h"
 
@@ -158,6 +159,7 @@ void X11Host::audio_close() { audio_->close(); }
 void X11Host::audio_upkeep() { audio_->upkeep(); }
 
 void X11Host::exit_process(int status) {
+  remove_unfinished_rewrite();  // the ends with status 1 come here without the platform's own end
   // The wave writer and the sound device finish their files only when closed.
   audio_->close();
   _exit(status);
