@@ -172,12 +172,20 @@ wait_game_title() {
   return 1
 }
 
+# Gives window $1 (the game's when none is given) the keyboard focus and waits until it has it, so
+# that the keys sent next reach it also on a loaded machine.
 focus_window() {
-  if [ -n "$WM_PID" ]; then
-    xdotool windowactivate --sync "$GAME_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$GAME_WINDOW"
-  else
-    xdotool windowfocus --sync "$GAME_WINDOW"
-  fi
+  local id=${1:-$GAME_WINDOW} i
+  for i in $(seq 50); do
+    if [ -n "$WM_PID" ]; then
+      timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || true
+    else
+      timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || true
+    fi
+    [ "$(xdotool getwindowfocus -f 2>/dev/null || true)" = "$id" ] && return 0
+    sleep 0.1
+  done
+  fail "window $id did not get the focus"
 }
 
 # Screenshot of the window's inside, as PNG.

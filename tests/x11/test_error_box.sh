@@ -37,7 +37,7 @@ for case in "${cases[@]}"; do
       read -r w h < <(xwininfo -id "$box" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
       xdotool mousemove --window "$box" $((w / 2 + 46)) $((h - 29)) click 1
     else
-      [ -n "$WM_PID" ] && xdotool windowactivate --sync "$box" 2>/dev/null || true
+      focus_window "$box"
       xdotool key "$answer"
     fi
     sleep 0.3

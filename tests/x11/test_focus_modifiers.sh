@@ -21,7 +21,7 @@ for alt in Alt_L Alt_R; do
   focus_window
   xdotool keydown "$alt"
   sleep 0.3
-  xdotool windowfocus --sync "$other"
+  focus_window "$other"
   xdotool keyup "$alt"
   sleep 0.3
   focus_window
