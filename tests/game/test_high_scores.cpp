@@ -20,26 +20,18 @@
 #include "platform/host_headless/headless_host.h"
 #include "platform/platform.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 
 namespace dovrin {
 namespace {
 
+using testing::read_file;
+using testing::repeat;
+using testing::write_file;
+
 namespace fs = std::filesystem;
 
 const float kMinusInfinity = -std::numeric_limits<float>::infinity();
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 const std::string kDefaultFile = repeat("-\r\n 0 \r\n", 15) + " 2 \r\n";
 
@@ -124,7 +116,7 @@ void expect_default_table(const Game& g) {
 TEST_F(HighScores, FirstStartCreatesTheDefaultFile) {
   Start run;
   run.g.load_high_scores();
-  EXPECT_EQ(slurp("Morvale.top"), kDefaultFile);
+  EXPECT_EQ(read_file("Morvale.top"), kDefaultFile);
   EXPECT_EQ(kDefaultFile.size(), 125u);
   expect_default_table(run.g);
   EXPECT_EQ(run.g.display_mode, 0);
@@ -148,7 +140,7 @@ TEST_F(HighScores, FirstGameRewritesTheExampleFile) {
   run.g.save_high_scores();
   const std::string expected = "ABC\r\n 12 \r\n" + repeat("-\r\n 0 \r\n", 14) + " 1 \r\n";
   EXPECT_EQ(expected.size(), 128u);
-  EXPECT_EQ(slurp("Morvale.top"), expected);
+  EXPECT_EQ(read_file("Morvale.top"), expected);
   EXPECT_TRUE(run.reported().empty());
   EXPECT_EQ(listing(), std::vector<std::string>{"Morvale.top"});
 }
@@ -156,7 +148,7 @@ TEST_F(HighScores, FirstGameRewritesTheExampleFile) {
 TEST_F(HighScores, LineEndsOfEveryKindReadTheSame) {
   for (const std::string eol : {"\r\n", "\n", "\n\r", "\r"}) {
     SCOPED_TRACE(::testing::PrintToString(eol));
-    spit("Morvale.top", table_file(eol));
+    write_file("Morvale.top", table_file(eol));
     Start run;
     run.g.load_high_scores();
     expect_table(
@@ -180,7 +172,7 @@ TEST_F(HighScores, FolderOfThatNameCannotBeCreated) {
 }
 
 TEST_F(HighScores, EmptyFileGivesThirtyOneEnds) {
-  spit("Morvale.top", "");
+  write_file("Morvale.top", "");
   Start run;
   run.g.load_high_scores();
   auto expected = reports_of(62, pair_steps(8, 9));
@@ -193,7 +185,7 @@ TEST_F(HighScores, EmptyFileGivesThirtyOneEnds) {
 TEST_F(HighScores, FileWithoutItsLastLine) {
   std::string file = table_file("\r\n");
   file.resize(file.size() - 5);  // " 1 \r\n"
-  spit("Morvale.top", file);
+  write_file("Morvale.top", file);
   Start run;
   run.g.load_high_scores();
   EXPECT_EQ(run.reported(), reports_of(62, {11}));
@@ -221,7 +213,7 @@ TEST_F(HighScores, ScoreAndDisplayModeLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.score_line));
-    spit("Morvale.top", "First\r\n" + c.score_line + "\r\n" + repeat("-\r\n 0 \r\n", 14) + " 5 \r\n");
+    write_file("Morvale.top", "First\r\n" + c.score_line + "\r\n" + repeat("-\r\n 0 \r\n", 14) + " 5 \r\n");
     Start run;
     run.g.load_high_scores();
     EXPECT_EQ(run.reported(), c.reports);
@@ -269,7 +261,7 @@ TEST_F(HighScores, NewEntryTakesTheFirstRankNotAboveIt) {
 }
 
 TEST_F(HighScores, ReadOnlyFileAtTheRewrite) {
-  spit("Morvale.top", kDefaultFile);
+  write_file("Morvale.top", kDefaultFile);
   ::chmod("Morvale.top", 0444);
   const std::string complaints = testing::in_child([] {
     std::string out;
@@ -283,7 +275,7 @@ TEST_F(HighScores, ReadOnlyFileAtTheRewrite) {
     for (const auto& r : reports_of(52, pair_steps(213, 214))) expected.push_back(r);
     expected.emplace_back(52, 216);
     if (run.reported() != expected) out += "reports " + ::testing::PrintToString(run.reported()) + "; ";
-    if (slurp("Morvale.top") != kDefaultFile) out += "old content lost; ";
+    if (read_file("Morvale.top") != kDefaultFile) out += "old content lost; ";
     if (run.g.high_scores.names[1] != "New" || run.g.high_scores.scores[1] != 40) out += "entry lost; ";
     return out;
   }, true);
@@ -292,7 +284,7 @@ TEST_F(HighScores, ReadOnlyFileAtTheRewrite) {
 }
 
 TEST_F(HighScores, UnreadableFileLeavesTheTableEmpty) {
-  spit("Morvale.top", kDefaultFile);
+  write_file("Morvale.top", kDefaultFile);
   ::chmod("Morvale.top", 0);
   const std::string complaints = testing::in_child([] {
     Start run;
@@ -333,14 +325,14 @@ TEST_F(HighScores, EndingMidRewriteLeavesTheOldOrTheNewFileWhole) {
   const int boundaries = 2 + 30 + 2;  // 211, 212, fifteen times 213 and 214, 216, 217
   for (int stop_at = 0; stop_at < boundaries; ++stop_at) {
     SCOPED_TRACE("stopped after boundary " + std::to_string(stop_at));
-    spit("Morvale.top", old_file);
+    write_file("Morvale.top", old_file);
     Start run;
     run.g.load_high_scores();
     run.g.player_name = "Newcomer";
     run.g.score = 500;
     run.g.insert_high_score();
     end_request_at(run, stop_at, [&] { run.g.save_high_scores(); });
-    const std::string now = slurp("Morvale.top");
+    const std::string now = read_file("Morvale.top");
     if (stop_at == boundaries - 1) {
       EXPECT_NE(now, old_file);
       Start next;
@@ -362,7 +354,7 @@ TEST_F(HighScores, EndingMidCreationLeavesNoFileOrTheWholeOne) {
     fs::remove("Morvale.top");
     Start run;
     end_request_at(run, stop_at, [&] { run.g.load_high_scores(); });
-    if (stop_at == boundaries - 1) EXPECT_EQ(slurp("Morvale.top"), kDefaultFile);
+    if (stop_at == boundaries - 1) EXPECT_EQ(read_file("Morvale.top"), kDefaultFile);
     else EXPECT_EQ(listing(), std::vector<std::string>{});
   }
 }
@@ -441,7 +433,7 @@ TEST_F(HighScores, PlainNamesAreWrittenAsTheyAreOthersQuoted) {
     run.g.high_scores.names[1] = name;
     run.g.high_scores.scores[7] = kMinusInfinity;
     run.g.save_high_scores();
-    const std::string file = slurp("Morvale.top");
+    const std::string file = read_file("Morvale.top");
     EXPECT_EQ(file.substr(0, line.size() + 7), line + "\r\n 0 \r\n");
     EXPECT_NE(file.find("-\r\n-1E+39 \r\n"), std::string::npos);
   }

@@ -23,6 +23,7 @@
 #include "platform/host_headless/headless_host.h"
 #include "platform/input.h"
 #include "platform/page.h"
+#include "support/file_bytes.h"
 
 namespace dovrin::testing {
 
@@ -167,15 +168,6 @@ class TempCurrentDir {
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };
-
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // ---- Runs `on_boundary` at every step boundary (and every delay slice) from now on ----
 // It keeps the pending-work mark set, so each step() reaches the boundary.

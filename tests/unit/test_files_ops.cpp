@@ -20,20 +20,15 @@
 #include "platform/host_headless/headless_host.h"
 #include "platform/platform.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 
 namespace dovrin {
 namespace {
 
+using testing::read_file;
+using testing::write_file;
+
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void spit(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Every test runs in a fresh folder of its own, which anybody may write.
 struct FilesTest : ::testing::Test {
@@ -75,7 +70,7 @@ std::string expect_eq(const std::string& what, long got, long want) {
 }
 
 TEST_F(FilesTest, ExistsMeansAFileNotAFolder) {
-  spit("a.txt", "x");
+  write_file("a.txt", "x");
   fs::create_directory("folder");
   EXPECT_TRUE(p.file_exists("a.txt"));
   EXPECT_FALSE(p.file_exists("folder"));
@@ -85,7 +80,7 @@ TEST_F(FilesTest, ExistsMeansAFileNotAFolder) {
 }
 
 TEST_F(FilesTest, OpenFailuresAndTheirNumbers) {
-  spit("plain", "x");
+  write_file("plain", "x");
   fs::create_directory("folder");
   struct Case {
     const char* name;
@@ -118,12 +113,12 @@ TEST_F(FilesTest, OpenFailuresAndTheirNumbers) {
     EXPECT_EQ(take_error(), 0);
   }
   EXPECT_TRUE(fs::is_directory("folder"));
-  EXPECT_EQ(slurp("plain"), "x");
+  EXPECT_EQ(read_file("plain"), "x");
   EXPECT_EQ(listing(), (std::vector<std::string>{"folder", "plain"}));
 }
 
 TEST_F(FilesTest, OnlyFileNumberOne) {
-  spit("a", "1\r\n");
+  write_file("a", "1\r\n");
   p.open_file("a", FileMode::Input, 2);
   EXPECT_EQ(take_error(), 52);
   p.open_file("a", FileMode::Input, 1);
@@ -135,7 +130,7 @@ TEST_F(FilesTest, OnlyFileNumberOne) {
 }
 
 TEST_F(FilesTest, ReadsFieldsThenReportsTheEnd) {
-  spit("a", " Name One , 7 \r\nsecond\x1a" "hidden\r\n");
+  write_file("a", " Name One , 7 \r\nsecond\x1a" "hidden\r\n");
   p.open_file("a", FileMode::Input, 1);
   std::string text;
   p.input_string_field(1, text);
@@ -153,7 +148,7 @@ TEST_F(FilesTest, ReadsFieldsThenReportsTheEnd) {
 }
 
 TEST_F(FilesTest, FileStartingWithTheEndMarkIsEmpty) {
-  spit("a", "\x1a" "1\r\n");
+  write_file("a", "\x1a" "1\r\n");
   p.open_file("a", FileMode::Input, 1);
   EXPECT_EQ(take_error(), 0);
   EXPECT_EQ(p.input_number_field(1), 0);
@@ -167,19 +162,19 @@ TEST_F(FilesTest, WritesBytesBlankAndLineEnd) {
   p.print_to_file(1, "tail", false, false);
   p.close_file(1);
   EXPECT_EQ(take_error(), 0);
-  EXPECT_EQ(slurp("out"), std::string("a\0\xff\r\n 12 \r\ntail", 15));
+  EXPECT_EQ(read_file("out"), std::string("a\0\xff\r\n 12 \r\ntail", 15));
   EXPECT_EQ(listing(), std::vector<std::string>{"out"});
 }
 
 TEST_F(FilesTest, RewriteReplacesTheFileOnlyAtTheGamesClose) {
-  spit("t", "old content\r\n");
+  write_file("t", "old content\r\n");
   ::chmod("t", 0640);
   p.open_file("t", FileMode::Output, 1);
   p.print_to_file(1, "new", false, true);
-  EXPECT_EQ(slurp("t"), "old content\r\n");  // still whole while the rewrite runs
+  EXPECT_EQ(read_file("t"), "old content\r\n");  // still whole while the rewrite runs
   p.close_file(1);
   EXPECT_EQ(take_error(), 0);
-  EXPECT_EQ(slurp("t"), "new\r\n");
+  EXPECT_EQ(read_file("t"), "new\r\n");
   EXPECT_EQ(fs::status("t").permissions() & fs::perms::all, fs::perms(0640));
   EXPECT_EQ(listing(), std::vector<std::string>{"t"});
 }
@@ -195,11 +190,11 @@ TEST_F(FilesTest, NewFileTakesTheUsualPermissionsLessTheUmask) {
 }
 
 TEST_F(FilesTest, EndOfProgramMidRewriteKeepsTheOldFile) {
-  spit("t", "old\r\n");
+  write_file("t", "old\r\n");
   p.open_file("t", FileMode::Output, 1);
   p.print_to_file(1, "half", false, true);
   p.files().close_all();
-  EXPECT_EQ(slurp("t"), "old\r\n");
+  EXPECT_EQ(read_file("t"), "old\r\n");
   EXPECT_EQ(listing(), std::vector<std::string>{"t"});
   // A file that did not exist is not created by an unfinished rewrite.
   p.open_file("fresh", FileMode::Output, 1);
@@ -210,19 +205,19 @@ TEST_F(FilesTest, EndOfProgramMidRewriteKeepsTheOldFile) {
 
 TEST_F(FilesTest, RewriteThroughALinkReplacesItsTarget) {
   fs::create_directory("real");
-  spit("real/t", "old\r\n");
+  write_file("real/t", "old\r\n");
   fs::create_symlink("real/t", "link");
   p.open_file("link", FileMode::Output, 1);
   p.print_to_file(1, "new", false, true);
   p.close_file(1);
   EXPECT_TRUE(fs::is_symlink("link"));
-  EXPECT_EQ(slurp("real/t"), "new\r\n");
+  EXPECT_EQ(read_file("real/t"), "new\r\n");
 }
 
 TEST_F(FilesTest, ReadOnlyFileRefusesTheRewriteAndKeepsItsContent) {
-  spit("t", "old\r\n");
+  write_file("t", "old\r\n");
   ::chmod("t", 0444);
-  spit("hidden", "secret");
+  write_file("hidden", "secret");
   ::chmod("hidden", 0);
   const std::string complaints = testing::in_child([&] {
     std::string out;
@@ -231,7 +226,7 @@ TEST_F(FilesTest, ReadOnlyFileRefusesTheRewriteAndKeepsItsContent) {
     p.print_to_file(1, "new", false, true);
     out += expect_eq("write after it", take_error(), 52);
     p.close_file(1);
-    if (slurp("t") != "old\r\n") out += "old content lost; ";
+    if (read_file("t") != "old\r\n") out += "old content lost; ";
     p.open_file("hidden", FileMode::Input, 1);
     out += expect_eq("open an unreadable file", take_error(), 70);
     return out;
@@ -241,7 +236,7 @@ TEST_F(FilesTest, ReadOnlyFileRefusesTheRewriteAndKeepsItsContent) {
 }
 
 TEST_F(FilesTest, FailedWriteVoidsTheRewriteLaterWritesStillTry) {
-  spit("t", "old\r\n");
+  write_file("t", "old\r\n");
   const std::string complaints = testing::in_child([&] {
     std::string out;
     ::signal(SIGXFSZ, SIG_IGN);
@@ -257,7 +252,7 @@ TEST_F(FilesTest, FailedWriteVoidsTheRewriteLaterWritesStillTry) {
     out += expect_eq("third write", take_error(), 75);
     p.close_file(1);
     out += expect_eq("close", take_error(), 0);
-    if (slurp("t") != "old\r\n") out += "old content lost: " + slurp("t") + "; ";
+    if (read_file("t") != "old\r\n") out += "old content lost: " + read_file("t") + "; ";
     return out;
   }, false);
   EXPECT_EQ(complaints, "");
@@ -265,7 +260,7 @@ TEST_F(FilesTest, FailedWriteVoidsTheRewriteLaterWritesStillTry) {
 }
 
 TEST_F(FilesTest, NothingHappensWhileAnErrorIsPending) {
-  spit("a", "1\r\n");
+  write_file("a", "1\r\n");
   p.steps().raise_runtime_error(6);
   p.open_file("a", FileMode::Input, 1);
   p.open_file("b", FileMode::Output, 1);

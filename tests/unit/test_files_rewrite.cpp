@@ -31,24 +31,16 @@
 #include "platform/host_headless/headless_host.h"
 #include "platform/platform.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 
 namespace dovrin {
 namespace {
 
+using testing::read_file;
+using testing::repeat;
+using testing::write_file;
+
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 const std::string kOldTable = repeat("-\r\n 0 \r\n", 15) + " 2 \r\n";
 // The default table after "New" scored 40, with the display mode 0.
@@ -202,12 +194,12 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::string old_table_file(Folder& f) {
-  spit("Morvale.top", kOldTable);
+  write_file("Morvale.top", kOldTable);
   f.names_after = {"Morvale.top"};
   return "";
 }
 
-std::string read_table(Folder&) { return slurp("Morvale.top"); }
+std::string read_table(Folder&) { return read_file("Morvale.top"); }
 
 std::string fifo_with_reader(Folder& f) {
   if (::mkfifo("Morvale.top", 0640) != 0) return std::string("no FIFO here: ") + std::strerror(errno);
@@ -260,7 +252,7 @@ std::string killed_mid_save(Folder& f) {
       ".Morvale.top.0" + gone + ".0.tmp",     // a pid the program never writes
       ".other.top." + gone + ".0.tmp",        // another file's
   };
-  for (const std::string& name : look_alike) spit(name, "keep");
+  for (const std::string& name : look_alike) write_file(name, "keep");
   const std::string folder = ".Morvale.top." + gone + ".99.tmp";  // not a file
   fs::create_directory(folder);
   f.names_after = look_alike;
@@ -313,7 +305,7 @@ const Case kCases[] = {
        f.names_after = {"Morvale.top", "other name"};
        return std::string();
      },
-     nullptr, true, [](Folder&) { return slurp("other name"); }, ""},
+     nullptr, true, [](Folder&) { return read_file("other name"); }, ""},
     {"ImmutableFolder", true, false,
      [](Folder& f) {
        old_table_file(f);
@@ -340,7 +332,7 @@ const Case kCases[] = {
     {"FullDiskAndAnEmptyFile", true, false,
      [](Folder& f) {
        if (std::string why = f.mount_tmpfs("disk", "size=16k"); !why.empty()) return why;
-       spit("Morvale.top", "");  // holds no block the new table could go to
+       write_file("Morvale.top", "");  // holds no block the new table could go to
        std::ofstream filler("filler", std::ios::binary);
        const std::string block(4096, 'x');
        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
@@ -363,7 +355,7 @@ const Case kCases[] = {
        f.names_after = {"Morvale.top", "tables"};
        return std::string();
      },
-     nullptr, false, [](Folder&) { return slurp("tables/Morvale.top"); }, ""},
+     nullptr, false, [](Folder&) { return read_file("tables/Morvale.top"); }, ""},
     {"FifoWithAReader", false, false, fifo_with_reader, nullptr, true, read_fifo, ""},
     {"FifoWhoseReaderLeaves", false, false, fifo_with_reader,
      [](Folder& f) {
@@ -420,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Rewrites, ::testing::ValuesIn(kCases),
 
 TEST_F(Folder, EmergencyRemovalTakesTheUnfinishedRewritesFileOnly) {
   remove_unfinished_rewrite();  // no rewrite yet: nothing
-  spit("Morvale.top", kOldTable);
-  spit("unrelated", "x");
+  write_file("Morvale.top", kOldTable);
+  write_file("unrelated", "x");
   HeadlessHost host;
   Platform p{host};
   host.attach(p);
@@ -432,7 +424,7 @@ TEST_F(Folder, EmergencyRemovalTakesTheUnfinishedRewritesFileOnly) {
   exit_path.join();
   remove_unfinished_rewrite();  // a second call finds nothing to do
   EXPECT_EQ(listing(), (std::vector<std::string>{"Morvale.top", "unrelated"}));
-  EXPECT_EQ(slurp("Morvale.top"), kOldTable);
+  EXPECT_EQ(read_file("Morvale.top"), kOldTable);
   p.files().close_all();
 
   // The next rewrite has its temporary file removable again, and finishes as usual.
@@ -440,12 +432,12 @@ TEST_F(Folder, EmergencyRemovalTakesTheUnfinishedRewritesFileOnly) {
   p.print_to_file(1, "Whole", false, true);
   p.close_file(1);
   EXPECT_EQ(p.steps().pending_error(), 0);
-  EXPECT_EQ(slurp("Morvale.top"), "Whole\r\n");
+  EXPECT_EQ(read_file("Morvale.top"), "Whole\r\n");
   EXPECT_EQ(listing(), (std::vector<std::string>{"Morvale.top", "unrelated"}));
 }
 
 TEST_F(Folder, CriticalErrorMidRewriteLeavesTheOldFileAlone) {
-  spit("Morvale.top", kOldTable);
+  write_file("Morvale.top", kOldTable);
   HeadlessHost host;
   Platform p{host};
   const int status = run_headless(host, p, [&] {
@@ -455,19 +447,19 @@ TEST_F(Folder, CriticalErrorMidRewriteLeavesTheOldFileAlone) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(listing(), std::vector<std::string>{"Morvale.top"});
-  EXPECT_EQ(slurp("Morvale.top"), kOldTable);
+  EXPECT_EQ(read_file("Morvale.top"), kOldTable);
 }
 
 // The file rewritten in place (here: one with a second name) is never cut at the open: closing the
 // window at any boundary of the rewrite leaves the old table or, after the close, the new one.
 TEST_F(Folder, InPlaceRewriteEndedAtAnyStepLeavesTheOldOrTheNewTable) {
-  spit("Morvale.top", kOldTable);
+  write_file("Morvale.top", kOldTable);
   ::link("Morvale.top", "other name");
   const ino_t ino = node_of("Morvale.top", true).ino;
   const int boundaries = 2 + 30 + 2;  // 211, 212, fifteen times 213 and 214, 216, 217
   for (int stop_at = 0; stop_at < boundaries; ++stop_at) {
     SCOPED_TRACE("stopped after boundary " + std::to_string(stop_at));
-    spit("Morvale.top", kOldTable);
+    write_file("Morvale.top", kOldTable);
     HeadlessHost host;
     Platform p{host};
     Game g{p};
@@ -487,7 +479,7 @@ TEST_F(Folder, InPlaceRewriteEndedAtAnyStepLeavesTheOldOrTheNewTable) {
     };
     p.steps().mark_pending_work();
     EXPECT_EQ(run_headless(host, p, [&] { g.save_high_scores(); }), 0);
-    EXPECT_EQ(slurp("other name"), stop_at == boundaries - 1 ? kNewTable : kOldTable);
+    EXPECT_EQ(read_file("other name"), stop_at == boundaries - 1 ? kNewTable : kOldTable);
     EXPECT_EQ(node_of("Morvale.top", true).ino, ino);
     EXPECT_EQ(listing(), (std::vector<std::string>{"Morvale.top", "other name"}));
   }

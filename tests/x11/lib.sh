@@ -145,6 +145,18 @@ wait_window() {
   fail "no window appeared"
 }
 
+# Prints the id of the visible window titled exactly $1 (a regular expression) once one shows,
+# within 5 s; fails (status 1) when none does.
+box_window() {
+  local i id
+  for i in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
 window_title() { xprop -id "$GAME_WINDOW" WM_NAME | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'; }
 
 # "WIDTHxHEIGHT" of the window's inside.

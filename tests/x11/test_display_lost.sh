@@ -31,13 +31,7 @@ for case in "${cases[@]}"; do
   case $when in
     setup) ;;
     play) wait_game_title || fail "$case: title '$(window_title)'"; sleep 1 ;;
-    report)
-      for i in $(seq 100); do
-        xdotool search --onlyvisible --name '^Unhandled Error #70$' >/dev/null 2>&1 && break
-        sleep 0.05
-      done
-      xdotool search --onlyvisible --name '^Unhandled Error #70$' >/dev/null 2>&1 || fail "$case: no report"
-      ;;
+    report) box_window 'Unhandled Error #70' >/dev/null || fail "$case: no report" ;;
   esac
   if [ "$how" = xkill ]; then
     xkill -id "$GAME_WINDOW" >/dev/null

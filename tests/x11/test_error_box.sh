@@ -4,16 +4,6 @@
 # Yes goes on to the next report.
 source "$(dirname "$0")/lib.sh"
 
-box_window() {
-  local i id
-  for i in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-
 # window manager | answers, each: key name, or "click-no" for the mouse on the No button
 cases=(
   "none|n"

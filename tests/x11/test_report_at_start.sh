@@ -4,16 +4,6 @@
 # appears answers nothing, however long it stays down; pressed anew, it answers.
 source "$(dirname "$0")/lib.sh"
 
-box_window() {
-  local i id
-  for i in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-
 start_x
 mkdir -p "$WORK/game/Morvale.top"
 xdotool keydown Return  # held from before the start
