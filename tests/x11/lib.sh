@@ -14,7 +14,17 @@ XVFB_PID= WM_PID= GAME_PID=
 GAME_WINDOW=
 
 cleanup() {
-  local pid
+  local status=$? pid crashed=0
+  # A program that ended on its own while the test looked elsewhere: a crash fails the test too.
+  if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+    wait "$GAME_PID" 2>/dev/null || crashed=$?
+    GAME_PID=
+    if [ "$crashed" -ge 128 ]; then
+      echo "FAIL: the program crashed: status $crashed" >&2
+      [ -s "$WORK/game.log" ] && tail -n 40 "$WORK/game.log" >&2
+      status=1
+    fi
+  fi
   for pid in $GAME_PID $WM_PID $XVFB_PID; do
     kill "$pid" 2>/dev/null || true
   done
@@ -22,6 +32,7 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$WORK"
+  exit "$status"
 }
 trap cleanup EXIT
 
