@@ -51,20 +51,22 @@ skip() {
 }
 
 # Starts Xvfb on a free display. Arguments: "wm" starts openbox too; "bare" leaves the server's
-# resets on, so that it resets whenever its last client leaves, as a bare server does. Without
-# "bare" the test's own short-lived X clients (xdotool, xprop) cannot make it reset.
+# resets on, so that it resets whenever its last client leaves, as a bare server does (without it
+# the test's own short-lived X clients, xdotool and xprop, cannot make it reset); "noglx" gives a
+# server without OpenGL.
 start_x() {
-  local wm= reset=-noreset arg displayfd
+  local wm= reset=-noreset glx= arg displayfd
   for arg in "$@"; do
     case $arg in
       wm) wm=1 ;;
       bare) reset= ;;
+      noglx) glx="-extension GLX" ;;
       "") ;;
       *) fail "start_x: unknown argument '$arg'" ;;
     esac
   done
   displayfd=$(mktemp "$WORK/displayfd.XXXXXX")  # a file of its own: never an earlier server's number
-  Xvfb -displayfd 3 $reset -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$displayfd" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 $reset $glx -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$displayfd" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   local i
   for i in $(seq 200); do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Without a sound output the program ends at once with status 111 and says why: no window, no
-# high-score file. Without an X display it ends with status 1, cleanly, and says why.
+# A start without what the game needs, as a new user meets it. Without a sound output the program
+# ends at once with status 111 and says why: no window, no high-score file. Without an X display,
+# or on one without OpenGL, it ends with status 1, cleanly, and says why in one line.
 source "$(dirname "$0")/lib.sh"
 
 start_x
@@ -16,3 +17,10 @@ write_sound_config
 DISPLAY=:199 start_game
 expect_exit 1 5 "without a display"
 [ "$(cat "$WORK/game.log")" = 'dovrin: cannot open the X display' ] || fail "without a display: $(cat "$WORK/game.log")"
+
+stop_x
+start_x noglx
+start_game
+expect_exit 1 5 "on a display without OpenGL"
+[ "$(grep -c . "$WORK/game.log")" = 1 ] && grep -q '^dovrin: .*GLX' "$WORK/game.log" ||
+  fail "on a display without OpenGL: $(cat "$WORK/game.log")"
