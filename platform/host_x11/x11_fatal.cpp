@@ -9,10 +9,10 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/files.h"
 
@@ -22,13 +22,14 @@ namespace {
 
 std::atomic<bool> g_ending{false};
 
+// One write, so that the line cannot be torn by another thread's output.
 void write_line(const char* why) {
   char line[256];
   const int n = std::snprintf(line, sizeof line, "dovrin: %s\n", why);
-  if (n > 0) {
-    const ssize_t ignored = ::write(STDERR_FILENO, line, static_cast<size_t>(n) < sizeof line ? n : sizeof line - 1);
-    (void)ignored;
-  }
+  if (n <= 0) return;
+  const size_t length = std::min(static_cast<size_t>(n), sizeof line - 1);
+  line[length - 1] = '\n';  // also at the end of a reason cut short
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, length);
 }
 
 // Several connections (window, keys, a report box) can notice the loss at once: one line, one end.

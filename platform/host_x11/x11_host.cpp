@@ -177,7 +177,8 @@ int X11Host::run_window(int argc, char** argv) {
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
   if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE)) {
-    std::fputs("dovrin: the display has no double-buffered OpenGL format with depth and multisampling\n", stderr);
+    std::fputs("dovrin: the display has no double-buffered OpenGL format with depth and multisampling\n",
+               stderr);
     exit_process(1);
   }
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
