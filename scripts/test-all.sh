@@ -30,14 +30,15 @@ run_tests build/test-plain -LE x11
 # Each real-window test runs its own X server and program: a few at a time keep the machine sane.
 run_tests build/test-plain -L x11 -j4
 
+# A sanitizer's report aborts the program, so that the real-window tests see a crash (status 134).
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 run_build build/test-asan -DDOVRIN_SANITIZE=address,undefined -DDOVRIN_BENCH=OFF
 run_tests build/test-asan -LE x11
 # The end-to-end game starts the program under libfaketime, which must be loaded before ASan's runtime.
 ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 run_tests build/test-asan -L x11 -R "$sanitized_window_tests" -j3
 
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitizers/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitizers/tsan.supp"
 run_build build/test-tsan -DDOVRIN_SANITIZE=thread -DDOVRIN_BENCH=OFF
 run_tests build/test-tsan -LE x11
 run_tests build/test-tsan -L x11 -R "$sanitized_window_tests" -j3

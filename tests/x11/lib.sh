@@ -110,7 +110,8 @@ start_game() {
   cp "$DOVRIN_BIN" "$WORK/game/dovrin"
   [ -f "$WORK/alsoft.conf" ] || write_sound_config wave
   local run=()
-  [ -n "${FAKE_TIME:-}" ] && run=(faketime -f "$FAKE_TIME")
+  # The library's thread-safe form: the program's threads all read the clock.
+  [ -n "${FAKE_TIME:-}" ] && run=(faketime -m -f "$FAKE_TIME")
   (cd / && ALSOFT_CONF="$WORK/alsoft.conf" exec "${run[@]}" "$WORK/game/dovrin" >"$WORK/game.log" 2>&1) &
   GAME_PID=$!
 }
@@ -213,8 +214,15 @@ focus_window() {
   fail "window $id did not get the focus"
 }
 
-# Screenshot of the window's inside, as PNG.
-screenshot() { import -window "$GAME_WINDOW" "$1"; }
+# Screenshot of the window's inside, as PNG. A program that has ended fails the test at once,
+# with its status, instead of leaving a caller to wait for a picture that cannot come.
+screenshot() {
+  if ! still_running; then
+    wait_exit 1
+    fail "the program ended with status $EXIT_STATUS"
+  fi
+  import -window "$GAME_WINDOW" "$1"
+}
 
 # Fails unless every pixel of the PNG is one of the 16 palette colours.
 check_palette_only() {
