@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/files_paths.h"
 
 namespace dovrin {
 
@@ -49,10 +50,8 @@ int file_error_for_errno(int err, FileCall call) {
 
 int open_error_for(int err, const std::string& path) {
   if (err == ENOENT) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 76;
+    if (::stat(folder_of(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 76;
   }
   return file_error_for_errno(err, FileCall::Open);
 }

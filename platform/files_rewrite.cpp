@@ -12,17 +12,13 @@
 
 #include "platform/files.h"
 #include "platform/files_io.h"
+#include "platform/files_paths.h"
 
 namespace dovrin {
 
 namespace {
 
 constexpr int kWriteFailed = 75;
-
-std::string folder_prefix(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // What an existing name stands for: a link is followed to the file it names.
 std::string resolved(const std::string& path) {
@@ -71,8 +67,7 @@ int probe_new_file(const std::string& path) {
 }
 
 void sync_folder(const std::string& path) {
-  const std::string folder = folder_prefix(path);
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
   ::fsync(dir);
   ::close(dir);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/files_paths.h"
 #include "platform/files_rewrite.h"
 
 namespace dovrin {
@@ -70,9 +71,7 @@ pid_t temp_file_pid(std::string_view name, const std::string& base) {
 }  // namespace
 
 int make_temp_file(const std::string& target, mode_t mode, std::string& temp_path) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = target.substr(folder.size());
+  const std::string folder = folder_prefix(target), base = name_of(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = folder + "." + base + "." + std::to_string(::getpid()) + "." +
                              std::to_string(g_temp_counter.fetch_add(1)) + ".tmp";
@@ -102,10 +101,8 @@ void remove_unfinished_rewrite() noexcept {
 }
 
 void remove_stale_temp_files(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  DIR* dir = ::opendir(folder.c_str());
+  const std::string base = name_of(target);
+  DIR* dir = ::opendir(folder_of(target).c_str());
   if (!dir) return;
   const pid_t self = ::getpid();
   while (const dirent* entry = ::readdir(dir)) {

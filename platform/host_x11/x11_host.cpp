@@ -12,14 +12,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 
 #include "platform/host_x11/x11_audio.h"
 #include "platform/host_x11/x11_fatal.h"
 #include "platform/host_x11/x11_keys.h"
 #include "platform/host_x11/x11_message_box.h"
-#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/types.h"
 
@@ -159,7 +157,6 @@ void X11Host::audio_close() { audio_->close(); }
 void X11Host::audio_upkeep() { audio_->upkeep(); }
 
 void X11Host::exit_process(int status) {
-  remove_unfinished_rewrite();  // the ends with status 1 come here without the platform's own end
   // The wave writer and the sound device finish their files only when closed.
   audio_->close();
   _exit(status);
@@ -176,11 +173,8 @@ int X11Host::run_window(int argc, char** argv) {
   Display* keys_display = open_first_connection();
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
-  if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE)) {
-    std::fputs("dovrin: the display has no double-buffered OpenGL format with depth and multisampling\n",
-               stderr);
-    exit_process(1);
-  }
+  if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE))
+    end_for_display_failure("the display has no double-buffered OpenGL format with depth and multisampling");
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
   glutInitWindowSize(kInitialWidth, kInitialHeight);
   glutInitWindowPosition(0, 0);  // without a window manager the window would stand a pixel off the screen
