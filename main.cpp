@@ -7,7 +7,10 @@
 #include <csignal>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "game/game.h"
@@ -42,18 +45,18 @@ void ignore_write_signals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-// The game's files are named relative to the folder that holds the program.
+// The game's files are named relative to the folder that holds the program (or the current one,
+// when that folder cannot be entered).
 void enter_program_folder() {
   char path[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return;
   path[n] = '\0';
-  for (ssize_t i = n - 1; i >= 0; --i) {
-    if (path[i] != '/') continue;
-    path[i == 0 ? 1 : i] = '\0';
-    if (chdir(path) != 0) return;
-    return;
-  }
+  char* const slash = std::strrchr(path, '/');
+  if (!slash) return;
+  slash[slash == path ? 1 : 0] = '\0';  // the root folder keeps its slash
+  std::error_code not_entered;
+  std::filesystem::current_path(path, not_entered);
 }
 
 [[noreturn]] void wait_for_the_end() {

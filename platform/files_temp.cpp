@@ -22,7 +22,8 @@ namespace dovrin {
 namespace {
 
 // The one temporary file of the process, kept where an exit path on any thread (or a signal handler)
-// can remove it without allocating or locking. Only the game's thread publishes and withdraws.
+// can remove it without allocating or locking. Only the game's thread publishes; it withdraws, or the
+// housekeeping thread does (close_all) once the game's thread has stopped, never both at once.
 enum TempState : int { kNone, kWriting, kPublished, kRemoving };
 char g_temp_path[PATH_MAX];
 std::atomic<int> g_temp_state{kNone};

@@ -48,27 +48,29 @@ void Input::key_up(const KeyEvent& key) {
 // The rules in their order; the first that applies ends the processing.
 void Input::process_key_down(const KeyEvent& key) {
   Steps& steps = platform_.steps();
-  held_.fetch_or(bit(key.key), std::memory_order_relaxed);  // 1
+  held_.fetch_or(bit(key.key), std::memory_order_relaxed);  // held from now on, whatever follows
   const Modifiers held = modifiers();
 
-  if (key.key == Key::Break || (key.key == Key::F4 && held.alt)) {  // 2, 3
+  if (key.key == Key::Break || (key.key == Key::F4 && held.alt)) {  // Ctrl+Break or Alt+F4: end
     steps.request_end();
     return;
   }
-  if (key.key == Key::Pause || (key.key == Key::NumLock && held.ctrl)) {  // 4: again keeps the pause
+  // Pause, or Num Lock with Ctrl held: pause; pressed again, the pause stays.
+  if (key.key == Key::Pause || (key.key == Key::NumLock && held.ctrl)) {
     steps.set_pause_request(true);
     return;
   }
-  if (steps.pause_requested()) {  // 5: the key that ends a pause is not seen
+  if (steps.pause_requested()) {  // any other key ends a pause, and is not seen
     steps.set_pause_request(false);
     return;
   }
-  if (held.alt && is_enter(key, held.ctrl)) {  // 6
+  if (held.alt && is_enter(key, held.ctrl)) {  // Alt+Enter: the next presentation
     platform_.presenter().cycle_presentation();
     return;
   }
-  if (key.key == Key::F1 && steps.traps().press(KeyTraps::kF1)) return;  // 7
-  if (const std::optional<KeyCode> code = look_up_key(key, held)) keys_.push(*code);  // 8
+  if (key.key == Key::F1 && steps.traps().press(KeyTraps::kF1)) return;  // F1 to its trap, unless that is off
+  // Any other key that gives a code goes into the buffer (dropped when it is full).
+  if (const std::optional<KeyCode> code = look_up_key(key, held)) keys_.push(*code);
 }
 
 std::string Input::take_key_string() {

@@ -78,10 +78,12 @@ class Input {
   void mouse_button(int button_flag, bool down, int x, int y);
   void mouse_move(int x, int y);
   void mouse_wheel(bool forward, int x, int y);
-  // Window thread and the lock-state watcher; serialized here.
+
+  // ---- The host's key reader (on a thread of its own); serialized here ----
   void key_down(const KeyEvent& key);
   void key_up(const KeyEvent& key);
-  // Host start-up: a modifier already down or a lock already on, with no processing at all.
+  // A modifier already down or a lock already on, with no processing at all: when the reader starts,
+  // and when it reads the modifiers afresh as the window gets the focus back.
   void enter_held_key(Key key);
 
   // ---- Game's thread ----

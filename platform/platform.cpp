@@ -1,4 +1,4 @@
-// platform.cpp -- builds the facilities and runs the housekeeping tick.
+// platform.cpp -- builds the facilities and takes the hosts' calls: the housekeeping tick and the window's input.
 #include "platform/platform.h"
 
 #include "platform/files.h"
@@ -24,11 +24,6 @@ Platform::Platform(Host& host)
 
 Platform::~Platform() = default;
 
-void Platform::end_program() {
-  steps_->request_end();
-  steps_->park_program_thread();
-}
-
 void Platform::housekeeping_tick() {
   if (exited_.load()) return;
   presenter_->housekeeping_tick();
@@ -45,15 +40,12 @@ void Platform::housekeeping_tick() {
 }
 
 void Platform::window_closed() { steps_->request_end(); }
+void Platform::mouse_button(int button_flag, bool down, int x, int y) { input_->mouse_button(button_flag, down, x, y); }
+void Platform::mouse_move(int x, int y) { input_->mouse_move(x, y); }
+void Platform::mouse_wheel(bool forward, int x, int y) { input_->mouse_wheel(forward, x, y); }
+void Platform::key_down(const KeyEvent& key) { input_->key_down(key); }
+void Platform::key_up(const KeyEvent& key) { input_->key_up(key); }
 
-void Platform::set_key_event_state(int trap, TrapState state) {
-  if (steps_->error_pending()) return;
-  if (!steps_->traps().set_state(trap, state)) steps_->raise_runtime_error(5);
-}
-
-void Platform::set_key_event_handler(int trap, std::function<void()> routine) {
-  if (steps_->error_pending()) return;
-  if (!steps_->traps().set_routine(trap, std::move(routine))) steps_->raise_runtime_error(5);
-}
+std::optional<DisplayState> Platform::take_display_request() { return presenter_->take_display_request(); }
 
 }  // namespace dovrin

@@ -91,6 +91,7 @@ class Platform {
   void mouse_button(int button_flag, bool down, int x, int y);
   void mouse_move(int x, int y);
   void mouse_wheel(bool forward, int x, int y);
+  // The host's key reader.
   void key_down(const KeyEvent& key);
   void key_up(const KeyEvent& key);
   // The window thread applies the newest display-state request, if any.

@@ -16,13 +16,13 @@ class Host;
 // Thrown out of a step boundary when the game's thread stops for good; the thread's entry catches it.
 struct ProgramEnd {};
 
-// The 31 key traps. The window thread counts presses; the game's thread runs their routines at boundaries.
+// The 31 key traps. The key processing counts presses; the game's thread runs their routines at boundaries.
 class KeyTraps {
  public:
   static constexpr int kCount = 31;
   static constexpr int kF1 = 1;
 
-  // Window thread: a press of the key that trap n watches. True when the trap took the press.
+  // Key processing: a press of the key that trap n watches. True when the trap took the press.
   bool press(int n);
   // Game's thread: the operations of the game (errors through `raise`).
   bool set_state(int n, TrapState state);  // n 0..31; false when out of range
@@ -82,7 +82,6 @@ class Steps {
   std::function<void()> boundary_hook;
 
   KeyTraps& traps() { return traps_; }
-  Host& host() { return host_; }
 
   // The report's texts, for the box and the tests.
   static std::string error_message(int error);

@@ -164,10 +164,11 @@ void X11Host::exit_process(int status) {
 
 // ---- The window ----
 
-int X11Host::run_window(int argc, char** argv) {
+void X11Host::run_window(int argc, char** argv) {
   g_host = this;
-  // No probe connection first: closing it could make a server with no other client reset just as
-  // freeglut connects. freeglut's own failures end the program through these handlers instead.
+  // No connection that only probes the display and closes again: its close could make a server with
+  // no other client reset just as freeglut connects. The key reader's, opened first, stays open;
+  // freeglut's own failures end the program through these handlers.
   install_display_failure_handlers();
   XSetErrorHandler(ignore_x_error);
   Display* keys_display = open_first_connection();
@@ -185,7 +186,7 @@ int X11Host::run_window(int argc, char** argv) {
     std::lock_guard lock(title_mutex_);
     title = title_;
   }
-  glut_window_ = glutCreateWindow(title.c_str());
+  glutCreateWindow(title.c_str());
   XSetErrorHandler(ignore_x_error);  // in case freeglut put its own in place
   window_id_.store(static_cast<unsigned long>(glXGetCurrentDrawable()));
   set_fixed_size_hints(true, kInitialWidth, kInitialHeight);
@@ -234,8 +235,7 @@ int X11Host::run_window(int argc, char** argv) {
 
   keys_ = KeyReader::start(*platform_, keys_display, window);
   store_geometry({0, 0, 1, 1});
-  glutMainLoop();
-  return 0;  // only once the window is gone; the housekeeping ends the process
+  glutMainLoop();  // returns only once the window is gone; the housekeeping ends the process
 }
 
 void X11Host::on_timer() {

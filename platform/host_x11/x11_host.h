@@ -57,9 +57,9 @@ class X11Host : public Host {
 
   // Initial thread, before anything else: 0, or the exit status when no sound can be had.
   int open_audio();
-  // Initial thread, last: creates the window and runs its event loop. Returns only when the
-  // window cannot be made (the exit status) or the loop stops after the window is gone (0).
-  int run_window(int argc, char** argv);
+  // Initial thread, last: creates the window and runs its event loop. Returns only once the window
+  // is gone and the loop has stopped; a window that cannot be made ends the process with status 1.
+  void run_window(int argc, char** argv);
   // The housekeeping thread's own upkeep after each platform tick.
   void audio_upkeep();
 
@@ -67,7 +67,6 @@ class X11Host : public Host {
   uint32_t* frame_slot(int width, int height) override;
   void publish_frame() override;
   void set_title(std::string_view title) override;
-  void display_request_posted() override {}
   PictureGeometry picture_geometry() override;
   MessageAnswer message_box(std::string_view title, std::string_view text, MessageButtons buttons) override;
   int32_t clock_ms() override;
@@ -109,9 +108,7 @@ class X11Host : public Host {
   std::atomic<unsigned long> window_id_{0};  // the X window once it exists
 
   // Window thread only.
-  int glut_window_ = 0;
   unsigned texture_ = 0;
-  int texture_height_ = 0;
   DisplayState state_ = DisplayState::Windowed;
   int window_width_ = 640, window_height_ = 400;
   bool fullscreen_ = false;

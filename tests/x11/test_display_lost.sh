@@ -23,7 +23,7 @@ for case in "${cases[@]}"; do
     mkdir "$WORK/game/Morvale.top"  # error 70 at start-up
   else
     printf -- '-\r\n 0 \r\n%.0s' $(seq 15) >"$WORK/game/Morvale.top"
-    printf ' 0 \r\n' >>"$WORK/game/Morvale.top"  # windowed next
+    printf ' 0 \r\n' >>"$WORK/game/Morvale.top"  # the display mode: the start makes it 1, full screen with square pixels
   fi
   [ -f "$WORK/game/Morvale.top" ] && cp "$WORK/game/Morvale.top" "$WORK/table.before"
   start_game
