@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/host_headless/headless_host.h"
 #include "platform/page.h"
+#include "support/headless_game.h"
 
 namespace dovrin {
 namespace {
+
+using testing::HeadlessGame;
 
 constexpr float kBallColours[7] = {1, 2, 4, 9, 11, 13, 14};
 constexpr float kPlaying = static_cast<float>(GameState::Playing);
@@ -26,32 +28,35 @@ struct Action {
 };
 
 // A board without lines (neighbours always differ), a grey board area, and Playing.
-class Clicks : public ::testing::Test {
- protected:
-  HeadlessHost host;
-  Platform p{host};
-  Game g{p};
+void deal(HeadlessGame& t) {
+  t.p.set_screen_mode();
+  t.p.draw_line_or_box(155, 75, 485, 405, 7, BoxKind::Filled);
+  t.p.present_frame();
+  t.g.ball_radius = 17;
+  for (int c = 1; c <= 8; ++c)
+    for (int r = 1; r <= 8; ++r) t.g.board[c][r] = kBallColours[(c + 2 * r) % 7];
+  t.g.game_state = kPlaying;
+}
 
+// The actions on the window side, then every event they queued handled by the game.
+void perform(HeadlessGame& t, const std::vector<Action>& actions) {
+  for (const Action& a : actions) {
+    if (a.kind == Action::Press) t.p.mouse_button(kMouseLeft, true, a.x, a.y);
+    if (a.kind == Action::Release) t.p.mouse_button(kMouseLeft, false, a.x, a.y);
+    if (a.kind == Action::Move) t.p.mouse_move(a.x, a.y);
+  }
+  while (t.p.next_mouse_event()) t.g.handle_mouse_event();
+}
+
+class Clicks : public testing::HeadlessGameTest {
+ protected:
   void play(const std::function<void()>& body) {
-    run_headless(host, p, [&] {
-      p.set_screen_mode();
-      p.draw_line_or_box(155, 75, 485, 405, 7, BoxKind::Filled);
-      p.present_frame();
-      g.ball_radius = 17;
-      for (int c = 1; c <= 8; ++c)
-        for (int r = 1; r <= 8; ++r) g.board[c][r] = kBallColours[(c + 2 * r) % 7];
-      g.game_state = kPlaying;
+    game.run([&] {
+      deal(game);
       body();
     });
   }
-  void act(const std::vector<Action>& actions) {
-    for (const Action& a : actions) {
-      if (a.kind == Action::Press) p.mouse_button(kMouseLeft, true, a.x, a.y);
-      if (a.kind == Action::Release) p.mouse_button(kMouseLeft, false, a.x, a.y);
-      if (a.kind == Action::Move) p.mouse_move(a.x, a.y);
-    }
-    while (p.next_mouse_event()) g.handle_mouse_event();
-  }
+  void act(const std::vector<Action>& actions) { perform(game, actions); }
   void click(int x, int y) { act({{Action::Press, x, y}, {Action::Release, x, y}}); }
   int shown(int x, int y) const {
     const uint32_t rgb = host.last_frame[static_cast<size_t>(y) * kPageWidth + x];
@@ -85,28 +90,28 @@ TEST_F(Clicks, TheReleasePositionDecidesWhatAPressSelects) {
       {"just right of the board", {{Action::Press, 480, 200}, {Action::Release, 480, 200}}, 0, {0, 0}},
       {"just above the board", {{Action::Press, 200, 79}, {Action::Release, 200, 79}}, 0, {0, 0}},
       {"just below the board", {{Action::Press, 200, 400}, {Action::Release, 200, 400}}, 0, {0, 0}},
+      // A press on a ball makes a click wherever it is released; one released in the column or row
+      // just off the board must still select nothing.
+      {"press on a ball, release just left of the board",
+       {{Action::Press, centre_x(1), centre_y(4)}, {Action::Release, 159, centre_y(4)}}, 0, {0, 0}},
+      {"press on a ball, release just right of the board",
+       {{Action::Press, centre_x(8), centre_y(4)}, {Action::Release, 480, centre_y(4)}}, 0, {0, 0}},
+      {"press on a ball, release just above the board",
+       {{Action::Press, centre_x(4), centre_y(1)}, {Action::Release, centre_x(4), 79}}, 0, {0, 0}},
+      {"press on a ball, release just below the board",
+       {{Action::Press, centre_x(4), centre_y(8)}, {Action::Release, centre_x(4), 400}}, 0, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HeadlessHost fresh_host;
-    Platform fresh_p{fresh_host};
-    Game fresh_g{fresh_p};
-    run_headless(fresh_host, fresh_p, [&] {
-      fresh_p.set_screen_mode();
-      fresh_g.game_state = kPlaying;
-      for (int col = 1; col <= 8; ++col)
-        for (int row = 1; row <= 8; ++row) fresh_g.board[col][row] = kBallColours[(col + 2 * row) % 7];
-      for (const Action& a : c.actions) {
-        if (a.kind == Action::Press) fresh_p.mouse_button(kMouseLeft, true, a.x, a.y);
-        if (a.kind == Action::Release) fresh_p.mouse_button(kMouseLeft, false, a.x, a.y);
-        if (a.kind == Action::Move) fresh_p.mouse_move(a.x, a.y);
-      }
-      while (fresh_p.next_mouse_event()) fresh_g.handle_mouse_event();
+    HeadlessGame fresh;
+    fresh.run([&] {
+      deal(fresh);
+      perform(fresh, c.actions);
     });
-    EXPECT_EQ(fresh_g.selection.count, c.count);
-    EXPECT_EQ(fresh_g.selection.first.col, c.first.col);
-    EXPECT_EQ(fresh_g.selection.first.row, c.first.row);
-    EXPECT_EQ(fresh_g.click_state, kIdle);
+    EXPECT_EQ(fresh.g.selection.count, c.count);
+    EXPECT_EQ(fresh.g.selection.first.col, c.first.col);
+    EXPECT_EQ(fresh.g.selection.first.row, c.first.row);
+    EXPECT_EQ(fresh.g.click_state, kIdle);
   }
 }
 
@@ -201,39 +206,27 @@ TEST_F(Clicks, APressMadeDuringTheSwapIsLostAndItsReleaseSelectsNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HeadlessHost fresh_host;
-    Platform fresh_p{fresh_host};
-    Game fresh_g{fresh_p};
+    HeadlessGame fresh;
     int64_t frames_left = -1;
-    run_headless(fresh_host, fresh_p, [&] {
-      fresh_p.set_screen_mode();
-      fresh_g.ball_radius = 17;
-      for (int col = 1; col <= 8; ++col)
-        for (int row = 1; row <= 8; ++row) fresh_g.board[col][row] = kBallColours[(col + 2 * row) % 7];
+    fresh.run([&] {
+      deal(fresh);
       // Row 1 reads a b a a: exchanging the first two makes a line, and play goes on.
-      fresh_g.board[3][1] = fresh_g.board[4][1] = fresh_g.board[1][1];
-      fresh_g.game_state = kPlaying;
-      const auto handle = [&] {
-        while (fresh_p.next_mouse_event()) fresh_g.handle_mouse_event();
-      };
+      fresh.g.board[3][1] = fresh.g.board[4][1] = fresh.g.board[1][1];
       for (int col : {1, 2}) {
         if (col == 2)
-          fresh_host.at(fresh_host.now_ms() + c.press_after_ms,
+          fresh.host.at(fresh.host.now_ms() + c.press_after_ms,
                         [](Platform& q) { q.mouse_button(kMouseLeft, true, centre_x(7), centre_y(7)); });
-        fresh_p.mouse_button(kMouseLeft, true, centre_x(col), centre_y(1));
-        fresh_p.mouse_button(kMouseLeft, false, centre_x(col), centre_y(1));
-        handle();
+        perform(fresh, {{Action::Press, centre_x(col), centre_y(1)}, {Action::Release, centre_x(col), centre_y(1)}});
       }
-      ASSERT_GT(fresh_g.score, 0);
-      const int64_t frames = fresh_host.frame_count;
-      if (c.moved_before_release) fresh_p.mouse_move(centre_x(7), centre_y(7));
-      fresh_p.mouse_button(kMouseLeft, false, centre_x(7), centre_y(7));
-      handle();
-      frames_left = fresh_host.frame_count - frames;
+      ASSERT_GT(fresh.g.score, 0);
+      const int64_t frames = fresh.host.frame_count;
+      if (c.moved_before_release) fresh.p.mouse_move(centre_x(7), centre_y(7));
+      perform(fresh, {{Action::Release, centre_x(7), centre_y(7)}});
+      frames_left = fresh.host.frame_count - frames;
     });
-    EXPECT_EQ(fresh_g.game_state, kPlaying);
-    EXPECT_EQ(fresh_g.selection.count, c.count);
-    EXPECT_EQ(fresh_g.click_state, kIdle);
+    EXPECT_EQ(fresh.g.game_state, kPlaying);
+    EXPECT_EQ(fresh.g.selection.count, c.count);
+    EXPECT_EQ(fresh.g.click_state, kIdle);
     EXPECT_EQ(frames_left, c.count == 0 ? 0 : 1) << "only a selection presents";
   }
 }

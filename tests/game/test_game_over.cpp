@@ -1,10 +1,8 @@
 // test_game_over.cpp -- the game-over box, its picture file, and the clicks that follow a game over.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,37 +10,20 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/host_headless/headless_host.h"
 #include "platform/page.h"
+#include "support/headless_game.h"
 
 namespace dovrin {
 namespace {
+
+using testing::HeadlessGame;
+using testing::report_step;
+using testing::write_file;
 
 namespace fs = std::filesystem;
 
 constexpr float kGameOver = static_cast<float>(GameState::GameOver);
 constexpr float kShowingTable = static_cast<float>(GameState::ShowingTable);
-
-// Runs each test in a folder of its own: the picture and the high-score file live in the current one.
-class InFreshFolder {
- public:
-  InFreshFolder() : old_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "dovrin-game-over-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    fs::current_path(dir_);
-  }
-  ~InFreshFolder() {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-
- private:
-  fs::path old_, dir_;
-};
-
-void write_file(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
 
 std::string lines(const std::vector<std::string>& rows) {
   std::string s;
@@ -50,33 +31,30 @@ std::string lines(const std::vector<std::string>& rows) {
   return s;
 }
 
-int report_step(const HeadlessHost::Report& r) {
-  return std::stoi(r.text.substr(r.text.find(' ') + 1));
+// A black page shown, and the balls' radius; the picture and the high-score file live in the
+// game's own folder.
+void start(HeadlessGame& t) {
+  t.p.set_screen_mode();
+  t.p.present_frame();
+  t.g.ball_radius = 17;
 }
 
-class GameOver : public ::testing::Test {
- protected:
-  InFreshFolder folder;
-  HeadlessHost host;
-  Platform p{host};
-  Game g{p};
+// The black pixels of the picture area and the grey ring around it.
+std::set<std::pair<int, int>> black_in_picture_area(HeadlessGame& t) {
+  std::set<std::pair<int, int>> black;
+  for (int y = 200; y <= 261; ++y)
+    for (int x = 278; x <= 364; ++x)
+      if (t.pixel(x, y) == 0) black.insert({x, y});
+  return black;
+}
 
+class GameOver : public testing::HeadlessGameTest {
+ protected:
   void run(const std::function<void()>& body) {
-    run_headless(host, p, [&] {
-      p.set_screen_mode();
-      p.present_frame();
-      g.ball_radius = 17;
+    game.run([&] {
+      start(game);
       body();
     });
-  }
-  int pixel(int x, int y) { return p.page().pixels()[y * kPageWidth + x]; }
-  // The black pixels of the picture area and the grey ring around it.
-  std::set<std::pair<int, int>> black_in_picture_area() {
-    std::set<std::pair<int, int>> black;
-    for (int y = 200; y <= 261; ++y)
-      for (int x = 278; x <= 364; ++x)
-        if (pixel(x, y) == 0) black.insert({x, y});
-    return black;
   }
 };
 
@@ -112,29 +90,21 @@ TEST_F(GameOver, ThePictureFileMarksBlackPixelsWhereItHoldsZeros) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove("facepalm.txt");
+    HeadlessGame fresh;
     if (c.exists) write_file("facepalm.txt", c.bytes);
-    HeadlessHost h;
-    Platform fp{h};
-    Game fg{fp};
-    run_headless(h, fp, [&] {
-      fp.set_screen_mode();
-      fg.ball_radius = 17;
-      fg.show_game_over();
+    fresh.run([&] {
+      start(fresh);
+      fresh.g.show_game_over();
     });
-    EXPECT_TRUE(h.reports.empty());
-    std::set<std::pair<int, int>> black;
-    for (int y = 200; y <= 261; ++y)
-      for (int x = 278; x <= 364; ++x)
-        if (fp.page().pixels()[y * kPageWidth + x] == 0) black.insert({x, y});
-    EXPECT_EQ(black, c.black);
+    EXPECT_TRUE(fresh.host.reports.empty());
+    EXPECT_EQ(black_in_picture_area(fresh), c.black);
     // The text below the picture is the same in every case.
     int text_pixels = 0;
     for (int y = 270; y < 286; ++y)
-      for (int x = 290; x < 354; ++x) text_pixels += fp.page().pixels()[y * kPageWidth + x] == 0;
+      for (int x = 290; x < 354; ++x) text_pixels += fresh.pixel(x, y) == 0;
     EXPECT_GT(text_pixels, 100);
     EXPECT_LT(text_pixels, 400);
-    EXPECT_EQ(fp.page().pixels()[190 * kPageWidth + 270], 0) << "the box's outline";
+    EXPECT_EQ(fresh.pixel(270, 190), 0) << "the box's outline";
   }
 }
 
@@ -144,7 +114,7 @@ TEST_F(GameOver, AShortFileReportsEachMissingLineAndDrawsTheRest) {
   ASSERT_EQ(host.reports.size(), 1u);
   EXPECT_EQ(host.reports[0].title, "Unhandled Error #62");
   EXPECT_EQ(report_step(host.reports[0]), 242);
-  const auto black = black_in_picture_area();
+  const auto black = black_in_picture_area(game);
   EXPECT_EQ(black.size(), 59u);
   EXPECT_TRUE(black.count({279, 259}));
   EXPECT_FALSE(black.count({279, 260}));
@@ -158,7 +128,7 @@ TEST_F(GameOver, AnEmptyFileGivesSixtyReports) {
     EXPECT_EQ(r.title, "Unhandled Error #62");
     EXPECT_EQ(report_step(r), 242);
   }
-  EXPECT_TRUE(black_in_picture_area().empty());
+  EXPECT_TRUE(black_in_picture_area(game).empty());
 }
 
 TEST_F(GameOver, AFileThatCannotBeOpenedKeepsTheLastLineReadForEveryRow) {
@@ -174,7 +144,7 @@ TEST_F(GameOver, AFileThatCannotBeOpenedKeepsTheLastLineReadForEveryRow) {
     EXPECT_EQ(host.reports[i].title, "Unhandled Error #52");
     EXPECT_EQ(report_step(host.reports[i]), 242);
   }
-  const auto black = black_in_picture_area();
+  const auto black = black_in_picture_area(game);
   EXPECT_EQ(black.size(), 60u);
   EXPECT_TRUE(black.count({279, 201}));
   EXPECT_TRUE(black.count({279, 260}));
@@ -184,7 +154,7 @@ TEST_F(GameOver, AFolderOfThatNameIsNoPicture) {
   fs::create_directory("facepalm.txt");
   run([&] { g.show_game_over(); });
   EXPECT_TRUE(host.reports.empty());
-  EXPECT_TRUE(black_in_picture_area().empty());
+  EXPECT_TRUE(black_in_picture_area(game).empty());
 }
 
 // After a game over: the box's border lines lie outside it, and its inside opens the table.
@@ -197,26 +167,24 @@ TEST_F(GameOver, OnlyAReleaseStrictlyInsideTheBoxOpensTheTable) {
                                    {271, 191, true},  {369, 289, true},  {100, 100, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
-    HeadlessHost h;
-    Platform fp{h};
-    Game fg{fp};
-    run_headless(h, fp, [&] {
-      fp.set_screen_mode();
-      fp.present_frame();
-      fg.ball_radius = 17;
+    HeadlessGame fresh;
+    Platform& fp = fresh.p;
+    Game& fg = fresh.g;
+    fresh.run([&] {
+      start(fresh);
       fg.game_state = kGameOver;
       fg.score = 3;
       fg.high_scores.scores[15] = 10;  // not good enough for the name entry
       fg.show_game_over();
       fp.present_frame();
-      const int64_t frames = h.frame_count;
+      const int64_t frames = fresh.host.frame_count;
       // Pressed anywhere in the window, released at the case's position.
       fp.mouse_button(kMouseLeft, true, 5, 5);
       fp.mouse_button(kMouseLeft, false, c.x, c.y);
       while (fp.next_mouse_event()) fg.handle_mouse_event();
       EXPECT_EQ(fg.game_state, c.opens ? kShowingTable : kGameOver);
-      EXPECT_EQ(h.frame_count, frames + (c.opens ? 1 : 0)) << "a release outside presents nothing";
-      EXPECT_EQ(fp.page().pixels()[280 * kPageWidth + 300], 7) << "the page's board area is grey";
+      EXPECT_EQ(fresh.host.frame_count, frames + (c.opens ? 1 : 0)) << "a release outside presents nothing";
+      EXPECT_EQ(fresh.pixel(300, 280), 7) << "the page's board area is grey";
       EXPECT_EQ(fg.click_state, 0);
       EXPECT_FALSE(fg.new_game_requested) << "the click that opens the table starts no game";
     });

@@ -13,44 +13,23 @@ namespace {
 
 using testing::HeadlessGame;
 
-class HighScoreScreen : public ::testing::Test {
+class HighScoreScreen : public testing::HeadlessGameTest {
  protected:
-  HeadlessGame game;
-  Platform& p = game.p;
-  Game& g = game.g;
-
   void show() {
     game.run([&] {
       p.set_screen_mode();
       p.present_frame();
-      frames_before = game.host.frame_count;
+      frames_before = host.frame_count;
       g.show_high_scores();
     });
   }
   // Whether the cells from (row, col) on show `text` in black on grey.
-  bool row_shows(int row, int col, const std::string& text) {
-    HeadlessHost h;
-    Platform ref{h};
-    ref.set_screen_mode();
-    ref.set_text_colors(0, 7);
-    ref.draw_text_at_pixel(0, 0, text);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 8 * static_cast<int>(text.size()); ++x)
-        if (game.pixel(8 * (col - 1) + x, 16 * (row - 1) + y) != ref.page().pixels()[y * kPageWidth + x])
-          return false;
-    return true;
-  }
-  void default_table() {
-    for (int r = 1; r <= 15; ++r) {
-      g.high_scores.names[r] = "-";
-      g.high_scores.scores[r] = 0;
-    }
-  }
+  bool row_shows(int row, int col, const std::string& text) { return testing::cells_show(game, row, col, text, 0, 7); }
   int64_t frames_before = 0;
 };
 
 TEST_F(HighScoreScreen, TheDefaultTableShowsRanksDashesAndZeros) {
-  default_table();
+  game.default_table();
   show();
   EXPECT_TRUE(row_shows(7, 33, "PARHAAT PELAAJAT"));
   for (int rank = 1; rank <= 15; ++rank) {
@@ -60,12 +39,12 @@ TEST_F(HighScoreScreen, TheDefaultTableShowsRanksDashesAndZeros) {
     EXPECT_TRUE(row_shows(rank + 8, 51, "    0"));
   }
   EXPECT_EQ(g.game_state, static_cast<float>(GameState::ShowingTable));
-  EXPECT_EQ(game.host.frame_count, frames_before + 1) << "the whole table in one frame";
-  EXPECT_TRUE(game.host.reports.empty());
+  EXPECT_EQ(host.frame_count, frames_before + 1) << "the whole table in one frame";
+  EXPECT_TRUE(host.reports.empty());
 }
 
 TEST_F(HighScoreScreen, ScoresAndLongNamesKeepTheirColumns) {
-  default_table();
+  game.default_table();
   g.high_scores.names[1] = "Pelaaja";
   g.high_scores.scores[1] = 100000;
   g.high_scores.names[2] = std::string(24, 'n');  // runs under the score field
@@ -77,13 +56,13 @@ TEST_F(HighScoreScreen, ScoresAndLongNamesKeepTheirColumns) {
 }
 
 TEST_F(HighScoreScreen, AScoreThatIsNoNumberIsReportedAndLeftBlank) {
-  default_table();
+  game.default_table();
   g.high_scores.scores[3] = -std::numeric_limits<float>::infinity();
   g.high_scores.scores[4] = 12;
   show();
-  ASSERT_EQ(game.host.reports.size(), 1u);
-  EXPECT_EQ(game.host.reports[0].title, "Unhandled Error #5");
-  EXPECT_EQ(game.host.reports[0].text.substr(0, 9), "Line: 229");
+  ASSERT_EQ(host.reports.size(), 1u);
+  EXPECT_EQ(host.reports[0].title, "Unhandled Error #5");
+  EXPECT_EQ(host.reports[0].text.substr(0, 9), "Line: 229");
   EXPECT_TRUE(row_shows(11, 51, "     "));
   EXPECT_TRUE(row_shows(11, 30, "-"));
   EXPECT_TRUE(row_shows(12, 51, "   12")) << "the table goes on with the next rank";

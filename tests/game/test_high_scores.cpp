@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
+#include "support/headless_game.h"
 
 namespace dovrin {
 namespace {
@@ -35,23 +36,9 @@ const float kMinusInfinity = -std::numeric_limits<float>::infinity();
 
 const std::string kDefaultFile = repeat("-\r\n 0 \r\n", 15) + " 2 \r\n";
 
-// One start of the program: a host, the platform and the game's state.
-struct Start {
-  HeadlessHost host;
-  Platform p{host};
-  Game g{p};
-  Start() { host.attach(p); }
-
-  // (error, step) of every report so far.
-  std::vector<std::pair<int, int>> reported() const {
-    std::vector<std::pair<int, int>> out;
-    for (const HeadlessHost::Report& r : host.reports) {
-      const int error = std::stoi(r.title.substr(r.title.find('#') + 1));
-      const int step = std::stoi(r.text.substr(r.text.find(' ') + 1));
-      out.emplace_back(error, step);
-    }
-    return out;
-  }
+// One start of the program in the test's folder, where the earlier starts left their file.
+struct Start : testing::HeadlessGame {
+  Start() : HeadlessGame(kHere) {}
 };
 
 std::vector<std::pair<int, int>> reports_of(int error, std::vector<int> steps) {
@@ -72,26 +59,8 @@ std::vector<int> pair_steps(int first, int second) {
 
 // Every test runs in a fresh folder of its own, which anybody may write.
 struct HighScores : ::testing::Test {
-  fs::path old_dir = fs::current_path();
-  fs::path dir;
-
-  HighScores() {
-    char name[] = "/tmp/dovrin-scores-XXXXXX";
-    dir = ::mkdtemp(name);
-    ::chmod(dir.c_str(), 0777);
-    fs::current_path(dir);
-  }
-  ~HighScores() override {
-    fs::current_path(old_dir);
-    fs::remove_all(dir);
-  }
-
-  std::vector<std::string> listing() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  testing::TempCurrentDir dir{testing::TempCurrentDir::kAnybody};
+  std::vector<std::string> listing() const { return dir.listing(); }
 };
 
 // A file of 15 ranks and a display mode, with the line ends given.
@@ -302,23 +271,6 @@ TEST_F(HighScores, UnreadableFileLeavesTheTableEmpty) {
   EXPECT_EQ(complaints, "");
 }
 
-// Stops the game's thread, as closing the window does, at the boundary after the `stop_at`-th step.
-void end_request_at(Start& run, int stop_at, const std::function<void()>& routine) {
-  int boundary = 0;
-  std::function<void()> presenter_hook = run.p.steps().boundary_hook;
-  run.p.steps().boundary_hook = [&] {
-    if (presenter_hook) presenter_hook();
-    if (boundary++ == stop_at) {
-      run.p.window_closed();
-      run.host.advance_us(17'000);  // the housekeeping tick sees the request and begins ending
-    }
-    run.p.steps().mark_pending_work();  // look at every boundary
-  };
-  run.p.steps().mark_pending_work();
-  EXPECT_EQ(run_headless(run.host, run.p, routine), 0);
-  run.p.steps().boundary_hook = presenter_hook;
-}
-
 TEST_F(HighScores, EndingMidRewriteLeavesTheOldOrTheNewFileWhole) {
   const std::string old_file = table_file("\r\n");
   std::string new_file;
@@ -331,7 +283,7 @@ TEST_F(HighScores, EndingMidRewriteLeavesTheOldOrTheNewFileWhole) {
     run.g.player_name = "Newcomer";
     run.g.score = 500;
     run.g.insert_high_score();
-    end_request_at(run, stop_at, [&] { run.g.save_high_scores(); });
+    EXPECT_EQ(testing::end_request_at(run, stop_at, [&] { run.g.save_high_scores(); }), 0);
     const std::string now = read_file("Morvale.top");
     if (stop_at == boundaries - 1) {
       EXPECT_NE(now, old_file);
@@ -353,7 +305,7 @@ TEST_F(HighScores, EndingMidCreationLeavesNoFileOrTheWholeOne) {
     SCOPED_TRACE("stopped after boundary " + std::to_string(stop_at));
     fs::remove("Morvale.top");
     Start run;
-    end_request_at(run, stop_at, [&] { run.g.load_high_scores(); });
+    EXPECT_EQ(testing::end_request_at(run, stop_at, [&] { run.g.load_high_scores(); }), 0);
     if (stop_at == boundaries - 1) EXPECT_EQ(read_file("Morvale.top"), kDefaultFile);
     else EXPECT_EQ(listing(), std::vector<std::string>{});
   }

@@ -21,51 +21,33 @@ struct K {
 K ch(uint32_t c) { return {Key::Character, c}; }
 const K kEnter = ch(13), kBackspace = ch(8), kEsc = ch(27), kTab = ch(9), kUp = {Key::Up};
 
-class NameEntry : public ::testing::Test {
- protected:
-  HeadlessGame game;
-  Platform& p = game.p;
-  Game& g = game.g;
+// Keys 20 ms apart from `start_ms` on.
+void script(HeadlessGame& t, const std::vector<K>& keys, int64_t start_ms) {
+  int64_t at = start_ms;
+  for (const K& k : keys) {
+    t.host.press(at, KeyEvent{k.key, k.character});
+    at += 20;
+  }
+}
 
-  // Every score 0, so any score qualifies for rank 1.
-  void default_table() {
-    for (int r = 1; r <= 15; ++r) {
-      g.high_scores.names[r] = "-";
-      g.high_scores.scores[r] = 0;
-    }
-  }
-  // Keys 20 ms apart from `start_ms` on.
-  void script(const std::vector<K>& keys, int64_t start_ms) {
-    int64_t at = start_ms;
-    for (const K& k : keys) {
-      game.host.press(at, KeyEvent{k.key, k.character});
-      at += 20;
-    }
-  }
+class NameEntry : public testing::HeadlessGameTest {
+ protected:
   void entry(const std::vector<K>& keys) {
-    script(keys, game.host.now_ms() + 20);
+    script(game, keys, host.now_ms() + 20);
     g.enter_name();
   }
+  // The default table: every score 0, so any score qualifies for rank 1.
   void run(const std::function<void()>& body) {
     game.run([&] {
       p.set_screen_mode();
       p.present_frame();
-      default_table();
+      game.default_table();
       body();
     });
   }
   // Whether text cell (row, col) shows `byte` in `fg` on grey.
   bool cell_shows(int row, int col, uint8_t byte, int fg) {
-    HeadlessHost h;
-    Platform ref{h};
-    ref.set_screen_mode();
-    ref.set_text_colors(fg, 7);
-    ref.draw_text_at_pixel(0, 0, std::string(1, static_cast<char>(byte)));
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 8; ++x)
-        if (game.pixel(8 * (col - 1) + x, 16 * (row - 1) + y) != ref.page().pixels()[y * kPageWidth + x])
-          return false;
-    return true;
+    return testing::cells_show(game, row, col, std::string(1, static_cast<char>(byte)), fg, 7);
   }
 };
 
@@ -101,13 +83,9 @@ TEST_F(NameEntry, TheKeysMakeTheNameAsTheyAreTyped) {
     fresh.run([&] {
       fresh.p.set_screen_mode();
       fresh.p.present_frame();
-      for (int r = 1; r <= 15; ++r) fresh.g.high_scores.names[r] = "-";
+      fresh.default_table();
       fresh.g.score = 7;
-      int64_t at = fresh.host.now_ms() + 20;
-      for (const K& k : c.keys) {
-        fresh.host.press(at, KeyEvent{k.key, k.character});
-        at += 20;
-      }
+      script(fresh, c.keys, fresh.host.now_ms() + 20);
       fresh.g.enter_name();
     });
     EXPECT_EQ(fresh.g.player_name, c.name);
@@ -166,10 +144,10 @@ TEST_F(NameEntry, ATabAtColumn25FillsToColumn32) {
 
 TEST_F(NameEntry, ClicksDuringTheEntryAreDropped) {
   run([&] {
-    const int64_t now = game.host.now_ms();
-    game.host.click(now + 30, 320, 150);
-    game.host.click(now + 90, 320, 240);
-    script({ch('Q'), kEnter}, now + 200);
+    const int64_t now = host.now_ms();
+    host.click(now + 30, 320, 150);
+    host.click(now + 90, 320, 240);
+    script(game, {ch('Q'), kEnter}, now + 200);
     g.enter_name();
     EXPECT_EQ(g.player_name, "Q");
     EXPECT_FALSE(p.next_mouse_event()) << "nothing left for the click handling";

@@ -1,22 +1,17 @@
 // test_swap.cpp -- the swap of two neighbours: its pause, rings, redraw, cascade and the game over.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
-#include "platform/host_headless/headless_host.h"
 #include "platform/input.h"
 #include "platform/page.h"
 #include "support/headless_game.h"
 
 namespace dovrin {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr float kBallColours[7] = {1, 2, 4, 9, 11, 13, 14};
 constexpr float kPlaying = static_cast<float>(GameState::Playing);
@@ -32,13 +27,11 @@ struct Frame {
   int at(int x, int y) const { return page[static_cast<size_t>(y) * kPageWidth + x]; }
 };
 
-// A board without lines, drawn ball by ball, in Playing; every presented frame is kept.
-class Swap : public ::testing::Test {
+// A board without lines, drawn ball by ball, in Playing; every presented frame is kept. The game's
+// fresh folder holds no picture file.
+class Swap : public testing::HeadlessGameTest {
  protected:
-  Swap() : old_dir_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "dovrin-swap-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    fs::current_path(dir_);  // no picture file here
+  Swap() {
     host.on_frame = [this](const std::vector<uint32_t>& rgb) {
       Frame f{host.now_ms(), std::vector<uint8_t>(rgb.size())};
       for (size_t i = 0; i < rgb.size(); ++i)
@@ -47,13 +40,8 @@ class Swap : public ::testing::Test {
       frames.push_back(std::move(f));
     };
   }
-  ~Swap() override {
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-  }
-
   void play(const std::function<void()>& body) {
-    run_headless(host, p, [&] {
+    game.run([&] {
       p.set_screen_mode();
       p.draw_line_or_box(155, 75, 485, 405, 7, BoxKind::Filled);
       g.ball_radius = 17;
@@ -74,14 +62,8 @@ class Swap : public ::testing::Test {
     while (p.next_mouse_event()) g.handle_mouse_event();
   }
 
-  HeadlessHost host;
-  Platform p{host};
-  Game g{p};
   std::vector<Frame> frames;
   size_t base = 0;  // frames made before the test's own clicks
-
- private:
-  fs::path old_dir_, dir_;
 };
 
 TEST_F(Swap, ASwapThatFormsNothingShowsTheWholeExchangeThenTheGameOverBoxAtOnce) {

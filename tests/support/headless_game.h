@@ -1,9 +1,8 @@
 // headless_game.h -- shared helpers of the game tests: a headless game in a fresh folder, page
-// hashes, a PNG dump of the page, and a probe that runs at every step boundary.
+// hashes, a PNG dump of the page, a probe that runs at every step boundary, and an end at any of them.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -24,6 +24,7 @@
 #include "platform/input.h"
 #include "platform/page.h"
 #include "support/file_bytes.h"
+#include "support/temp_current_dir.h"
 
 namespace dovrin::testing {
 
@@ -146,29 +147,6 @@ inline ::testing::AssertionResult page_matches(Platform& p, uint64_t golden, con
                                        << dump_page_png(p, tag);
 }
 
-// ---- A fresh temporary folder as the current directory, so Morvale.top lands there ----
-class TempCurrentDir {
- public:
-  TempCurrentDir() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dovrin-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-  }
-  ~TempCurrentDir() {
-    std::error_code ec;
-    std::filesystem::current_path(previous_, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempCurrentDir(const TempCurrentDir&) = delete;
-  TempCurrentDir& operator=(const TempCurrentDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
-
 // ---- Runs `on_boundary` at every step boundary (and every delay slice) from now on ----
 // It keeps the pending-work mark set, so each step() reaches the boundary.
 class BoundaryProbe {
@@ -209,9 +187,22 @@ class DrainCounter {
   BoundaryProbe probe_;
 };
 
-// A game on the headless host, in a fresh current directory.
+// The error and the step of a report ("Unhandled Error #62", "Line: 242 ...").
+inline int report_error(const HeadlessHost::Report& r) { return std::atoi(r.title.c_str() + r.title.find('#') + 1); }
+inline int report_step(const HeadlessHost::Report& r) { return std::atoi(r.text.c_str() + r.text.find(' ') + 1); }
+
+// A game on the headless host, attached so that its virtual clock runs the housekeeping: in a fresh
+// current folder of its own, or (kHere) in the current one, as a later start that finds what an
+// earlier one left.
 struct HeadlessGame {
-  TempCurrentDir dir;
+  enum Folder { kFresh, kHere };
+
+  explicit HeadlessGame(Folder folder = kFresh)
+      : dir(folder == kFresh ? std::make_unique<TempCurrentDir>() : nullptr) {
+    host.attach(p);
+  }
+
+  std::unique_ptr<TempCurrentDir> dir;  // entered before the game is made
   HeadlessHost host;
   Platform p{host};
   Game g{p};
@@ -219,6 +210,53 @@ struct HeadlessGame {
   // Runs `body` as the game's thread; returns the exit status (-1 when the program did not end).
   int run(const std::function<void()>& body) { return run_headless(host, p, body); }
   uint8_t pixel(int x, int y) { return p.page().pixels()[size_t(y) * kPageWidth + x]; }
+  // (error, step) of every report so far.
+  std::vector<std::pair<int, int>> reported() const {
+    std::vector<std::pair<int, int>> out;
+    for (const HeadlessHost::Report& r : host.reports) out.emplace_back(report_error(r), report_step(r));
+    return out;
+  }
+  // The table a first start makes: every name "-", every score 0.
+  void default_table() {
+    for (int r = 1; r <= 15; ++r) {
+      g.high_scores.names[r] = "-";
+      g.high_scores.scores[r] = 0;
+    }
+  }
 };
+
+// A test with one headless game, its parts under short names.
+class HeadlessGameTest : public ::testing::Test {
+ protected:
+  HeadlessGame game;
+  HeadlessHost& host = game.host;
+  Platform& p = game.p;
+  Game& g = game.g;
+};
+
+// Runs `routine` as the game's thread and closes the window at the boundary after the `stop_at`-th
+// step (from 0), as a player could at any moment. The exit status.
+inline int end_request_at(HeadlessGame& t, int stop_at, const std::function<void()>& routine) {
+  int boundary = 0;
+  BoundaryProbe probe(t.p, [&] {
+    if (boundary++ != stop_at) return;
+    t.p.window_closed();
+    t.host.advance_us(17'000);  // the housekeeping tick sees the request and begins ending
+  });
+  return t.run(routine);
+}
+
+// Whether the text cells from (row, col) on show `text` in `fg` on `bg`, as a page of its own draws it.
+inline bool cells_show(HeadlessGame& t, int row, int col, const std::string& text, int fg, int bg) {
+  HeadlessHost host;
+  Platform ref{host};
+  ref.set_screen_mode();
+  ref.set_text_colors(fg, bg);
+  ref.draw_text_at_pixel(0, 0, text);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8 * static_cast<int>(text.size()); ++x)
+      if (t.pixel(8 * (col - 1) + x, 16 * (row - 1) + y) != ref.page().pixels()[y * kPageWidth + x]) return false;
+  return true;
+}
 
 }  // namespace dovrin::testing

@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
+#include "support/temp_current_dir.h"
 
 namespace dovrin {
 namespace {
@@ -30,25 +31,14 @@ using testing::write_file;
 
 namespace fs = std::filesystem;
 
-// Every test runs in a fresh folder of its own, which anybody may write.
+// Every test runs in a fresh folder of its own, which anybody may write. The folder is left last,
+// once the platform has closed what it left open.
 struct FilesTest : ::testing::Test {
+  testing::TempCurrentDir dir{testing::TempCurrentDir::kAnybody};
   HeadlessHost host;
   Platform p{host};
-  fs::path old_dir = fs::current_path();
-  fs::path dir;
 
-  FilesTest() {
-    host.attach(p);
-    char name[] = "/tmp/dovrin-files-XXXXXX";
-    dir = ::mkdtemp(name);
-    ::chmod(dir.c_str(), 0777);
-    fs::current_path(dir);
-  }
-  ~FilesTest() override {
-    p.files().close_all();
-    fs::current_path(old_dir);
-    fs::remove_all(dir);
-  }
+  FilesTest() { host.attach(p); }
 
   // The pending error, cleared as the boundary's report would clear it.
   int take_error() {
@@ -57,12 +47,7 @@ struct FilesTest : ::testing::Test {
     return error;
   }
   // Names in the folder, to see that no temporary file is left behind.
-  std::vector<std::string> listing() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> listing() { return dir.listing(); }
 };
 
 std::string expect_eq(const std::string& what, long got, long want) {

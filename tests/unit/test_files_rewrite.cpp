@@ -32,6 +32,7 @@
 #include "platform/platform.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
+#include "support/headless_game.h"
 
 namespace dovrin {
 namespace {
@@ -51,7 +52,7 @@ std::string reports_text(const HeadlessHost& host) {
   std::string out;
   for (const HeadlessHost::Report& r : host.reports) {
     if (!out.empty()) out += ' ';
-    out += r.title.substr(r.title.find('#') + 1) + "@" + r.text.substr(6, r.text.find(' ', 6) - 6);
+    out += std::to_string(testing::report_error(r)) + "@" + std::to_string(testing::report_step(r));
   }
   return out;
 }
@@ -106,33 +107,24 @@ bool set_immutable(const fs::path& path, bool on) {
 // A fresh folder of its own for every test, which anybody may write; whatever a case mounted or made
 // immutable there is undone even when the test fails.
 struct Folder : ::testing::Test {
-  fs::path old_dir = fs::current_path();
-  fs::path dir;
-  fs::path work;                        // where the save runs: `dir` unless a case moved
+  testing::TempCurrentDir dir{testing::TempCurrentDir::kAnybody};
+  fs::path work = dir.path();           // where the save runs: `dir` unless a case moved
   std::vector<std::string> names_after;  // what the work folder must hold afterwards
   std::string table_after = kNewTable;   // what the table's file must hold afterwards
   std::vector<fs::path> mounts, immutable;
   int reader = -1;                      // the read end of a FIFO table
 
-  void SetUp() override {
-    char name[] = "/tmp/dovrin-rewrite-XXXXXX";
-    dir = work = ::mkdtemp(name);
-    ::chmod(dir.c_str(), 0777);
-    fs::current_path(dir);
-  }
   void TearDown() override {
-    fs::current_path(old_dir);
+    fs::current_path(dir.path());  // out of any mount below it
     for (const fs::path& path : immutable) set_immutable(path, false);
     for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
       if (::umount2(it->c_str(), 0) != 0) ::umount2(it->c_str(), MNT_DETACH);
     if (reader >= 0) ::close(reader);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   // A small tmpfs at `name` in the folder, made the work folder. "" or why there is none.
   std::string mount_tmpfs(const std::string& name, const char* options) {
-    const fs::path path = dir / name;
+    const fs::path path = dir.path() / name;
     fs::create_directory(path);
     if (::mount("dovrin-test", path.c_str(), "tmpfs", 0, options) != 0)
       return std::string("no tmpfs can be mounted here: ") + std::strerror(errno);
@@ -142,24 +134,15 @@ struct Folder : ::testing::Test {
     return "";
   }
 
-  std::vector<std::string> listing() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> listing() const { return testing::names_in(work); }
 };
 
 // One rewrite as the game makes it: "New" with 40 points into the default table. The reports made.
 std::string save_new_entry(Folder& f, void (*after_open)(Folder&)) {
-  HeadlessHost host;
-  Platform p{host};
-  Game g{p};
-  host.attach(p);
-  for (int r = 1; r <= 15; ++r) {
-    g.high_scores.names[r] = "-";
-    g.high_scores.scores[r] = 0;
-  }
+  testing::HeadlessGame t{testing::HeadlessGame::kHere};
+  Platform& p = t.p;
+  Game& g = t.g;
+  t.default_table();
   g.display_mode = 0;
   g.player_name = "New";
   g.score = 40;
@@ -175,7 +158,7 @@ std::string save_new_entry(Folder& f, void (*after_open)(Folder&)) {
     p.steps().mark_pending_work();
   }
   g.save_high_scores();
-  return reports_text(host);
+  return reports_text(t.host);
 }
 
 struct Case {
@@ -309,8 +292,8 @@ const Case kCases[] = {
     {"ImmutableFolder", true, false,
      [](Folder& f) {
        old_table_file(f);
-       if (!set_immutable(f.dir, true)) return std::string("no immutable flag on this filesystem");
-       f.immutable.push_back(f.dir);
+       if (!set_immutable(f.dir.path(), true)) return std::string("no immutable flag on this filesystem");
+       f.immutable.push_back(f.dir.path());
        return std::string();
      },
      nullptr, true, read_table, ""},
@@ -460,25 +443,12 @@ TEST_F(Folder, InPlaceRewriteEndedAtAnyStepLeavesTheOldOrTheNewTable) {
   for (int stop_at = 0; stop_at < boundaries; ++stop_at) {
     SCOPED_TRACE("stopped after boundary " + std::to_string(stop_at));
     write_file("Morvale.top", kOldTable);
-    HeadlessHost host;
-    Platform p{host};
-    Game g{p};
-    for (int r = 1; r <= 15; ++r) g.high_scores.names[r] = "-";
-    g.player_name = "New";
-    g.score = 40;
-    g.insert_high_score();
-    int boundary = 0;
-    std::function<void()> presenter_hook = p.steps().boundary_hook;
-    p.steps().boundary_hook = [&] {
-      if (presenter_hook) presenter_hook();
-      if (boundary++ == stop_at) {
-        p.window_closed();
-        host.advance_us(17'000);  // the housekeeping tick sees the request and begins ending
-      }
-      p.steps().mark_pending_work();  // look at every boundary
-    };
-    p.steps().mark_pending_work();
-    EXPECT_EQ(run_headless(host, p, [&] { g.save_high_scores(); }), 0);
+    testing::HeadlessGame t{testing::HeadlessGame::kHere};
+    t.default_table();
+    t.g.player_name = "New";
+    t.g.score = 40;
+    t.g.insert_high_score();
+    EXPECT_EQ(testing::end_request_at(t, stop_at, [&] { t.g.save_high_scores(); }), 0);
     EXPECT_EQ(read_file("other name"), stop_at == boundaries - 1 ? kNewTable : kOldTable);
     EXPECT_EQ(node_of("Morvale.top", true).ino, ino);
     EXPECT_EQ(listing(), (std::vector<std::string>{"Morvale.top", "other name"}));

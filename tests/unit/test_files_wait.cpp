@@ -8,20 +8,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "game/game.h"
 #include "platform/host_headless/real_clock_host.h"
 #include "platform/platform.h"
+#include "support/temp_current_dir.h"
 
 namespace dovrin {
 namespace {
-
-namespace fs = std::filesystem;
 
 class WaitHost : public RealClockHost {
  public:
@@ -37,23 +34,16 @@ class WaitHost : public RealClockHost {
 // "Morvale.top" is a FIFO whose other end the test holds open for reading and writing, so that it
 // never lacks a writer (a read waits) nor a reader (a write waits once the pipe is full).
 struct FifoTable : ::testing::Test {
-  fs::path old_dir = fs::current_path();
-  fs::path dir;
+  testing::TempCurrentDir dir;
   int other_end = -1;
 
   void SetUp() override {
-    char name[] = "/tmp/dovrin-wait-XXXXXX";
-    dir = ::mkdtemp(name);
-    fs::current_path(dir);
     ASSERT_EQ(::mkfifo("Morvale.top", 0600), 0);
     other_end = ::open("Morvale.top", O_RDWR | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(other_end, 0);
   }
   void TearDown() override {
     if (other_end >= 0) ::close(other_end);
-    fs::current_path(old_dir);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   // Runs `routine` as the game's thread, with a housekeeping thread on the real clock. Once the game
