@@ -57,6 +57,9 @@ class NoPipeSignal {
 
 long read_waiting(int fd, unsigned char* buffer, size_t size, const Steps& steps) {
   for (;;) {
+    // Every block, not only a wait: a file that never ends (a device that always has bytes) keeps a
+    // field's read going for as long as it likes.
+    if (steps.ending()) return -EINTR;
     const ssize_t n = ::read(fd, buffer, size);
     if (n >= 0) return static_cast<long>(n);
     if (errno == EINTR) continue;

@@ -14,7 +14,7 @@ class Steps;
 inline constexpr int kWaitSliceMs = 9;
 
 // Up to `size` bytes; a pipe or device with nothing yet waits for some. The count (0 at the end of the
-// file) or -errno; -EINTR when the program began ending while it waited.
+// file) or -errno; -EINTR once the program began ending, whether it waited or not.
 long read_waiting(int fd, unsigned char* buffer, size_t size, const Steps& steps);
 // Every byte in order, waiting as above while a pipe is full. 0 or the errno of the failure; a reader
 // that went away gives EPIPE, never a signal.

@@ -12,10 +12,11 @@ namespace dovrin {
 class Steps;
 
 // One rewrite, from the open to the close. Where nobody could tell but by the content (a regular file
-// with one link, a folder that takes new names, owner, group and mode carried over), the new content
-// goes to a temporary file renamed over the real one at the close. Anywhere else the real file itself
-// is rewritten at the close, in one write from its start, then cut to length and synced; a pipe or a
-// device gets each line as it is written.
+// with one link, a folder that takes new names, owner, group, mode and extended attributes carried
+// over), the new content goes to a temporary file renamed over the real one at the close, if that
+// still holds then. Anywhere else the real file as it is at the close is rewritten there: the new
+// bytes from its start, synced, then the cut to length, synced again. A pipe or a device gets each
+// line as it is written.
 class Rewrite {
  public:
   // Opens `path` for writing: 0 and `out` set, or the game's error number for the open.
@@ -26,7 +27,8 @@ class Rewrite {
 
   // One line's bytes: 0, or the game's error number for the write.
   int write(std::string_view bytes);
-  // The game's close: the new content is in the file, or 75 and the old content stays.
+  // The game's close: 0 and the new content is in the file, or the error number and the old content
+  // stays (a file the rewrite was to make is not there).
   int finish();
   // Any other end (the program ending mid-rewrite): the file keeps its old content.
   void abandon();
@@ -35,17 +37,17 @@ class Rewrite {
   enum class Way { Rename, InPlace, Stream };
 
   explicit Rewrite(const Steps& steps) : steps_(steps) {}
-  bool start_temp(const struct stat* old);
+  bool start_temp();
+  bool rename_still_right() const;
   void remove_temp();
   void drop_temp();
-  enum class Renamed { Done, Failed, InPlaceInstead };
-  Renamed rename_temp();
+  int rename_temp();
   int write_in_place();
 
   const Steps& steps_;
   Way way_ = Way::InPlace;
   std::string target_;     // the file written, links resolved
-  int fd_ = -1;            // the real file; -1 for one that is made at the close
+  int fd_ = -1;            // the real file as opened; -1 for one that did not exist
   int temp_fd_ = -1;       // Rename only
   std::string temp_path_;  // Rename only, empty once the temporary file is gone
   std::string content_;    // everything written so far, for the close (Rename and InPlace)
@@ -54,12 +56,14 @@ class Rewrite {
 
 // ---- The temporary file beside the real one (files_temp.cpp) ----
 
-// Makes ".<name>.<pid>.<n>.tmp" beside `target` with `mode` (less the umask) and publishes it for
-// remove_unfinished_rewrite(). The new file's descriptor, or -1 when none can be made.
+// Makes ".<name>.<pid>.<n>.tmp" beside `target` with `mode` (less the umask), holds the writer's
+// lock on it while the descriptor is open, and publishes it for remove_unfinished_rewrite(). The
+// new file's descriptor, or -1 when none can be made.
 int make_temp_file(const std::string& target, mode_t mode, std::string& temp_path);
 // The published temporary file is gone: renamed, or removed by its rewrite.
 void withdraw_temp_file();
-// Removes what killed runs left beside `target`: files of exactly that pattern whose process has gone.
+// Removes what killed runs left beside `target`: regular files of exactly that pattern that no
+// writer holds the lock on.
 void remove_stale_temp_files(const std::string& target);
 
 }  // namespace dovrin

@@ -1,7 +1,6 @@
 // files_temp.cpp -- the rewrite's temporary file: its name, the emergency removal, leftovers of killed runs.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,16 +56,38 @@ bool take_number(std::string_view& rest, long long max, bool zero_ok, long long&
   return value <= max;
 }
 
-// The pid in ".<base>.<pid>.<n>.tmp", or 0 when `name` is anything else.
-pid_t temp_file_pid(std::string_view name, const std::string& base) {
+// True when `name` is ".<base>.<pid>.<n>.tmp", the pattern of this program's temporary files.
+bool is_temp_name(std::string_view name, const std::string& base) {
   const std::string prefix = "." + base + ".";
-  if (name.substr(0, prefix.size()) != prefix) return 0;
+  if (name.substr(0, prefix.size()) != prefix) return false;
   std::string_view rest = name.substr(prefix.size());
   long long pid = 0, n = 0;
-  if (!take_number(rest, INT_MAX, false, pid) || rest.substr(0, 1) != ".") return 0;
+  if (!take_number(rest, INT_MAX, false, pid) || rest.substr(0, 1) != ".") return false;
   rest.remove_prefix(1);
-  if (!take_number(rest, UINT_MAX, true, n) || rest != ".tmp") return 0;
-  return static_cast<pid_t>(pid);
+  return take_number(rest, UINT_MAX, true, n) && rest == ".tmp";
+}
+
+// The lock a writer holds on its temporary file for as long as the file is its own. An open file
+// description's lock: it tells a live writer in any process or PID namespace, and goes with the
+// writer's end, however it ends.
+bool lock_temp(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Removes the entry `name` of `dir` when it is a regular file that nobody holds the writer's lock on.
+void remove_if_unlocked(int dir, const char* name) {
+  struct stat st {};
+  if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return;
+  const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;  // one that cannot be opened cannot be locked either: left alone
+  struct stat now {}, again {};
+  if (::fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino && lock_temp(fd, F_RDLCK) &&
+      ::fstatat(dir, name, &again, AT_SYMLINK_NOFOLLOW) == 0 && again.st_ino == now.st_ino && again.st_dev == now.st_dev)
+    ::unlinkat(dir, name, 0);
+  ::close(fd);
 }
 
 }  // namespace
@@ -79,9 +100,15 @@ int make_temp_file(const std::string& target, mode_t mode, std::string& temp_pat
     if (!publish_temp_file(name)) return -1;
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     const int err = errno;
-    if (fd >= 0) {
+    if (fd >= 0 && lock_temp(fd, F_WRLCK)) {
       temp_path = name;
       return fd;
+    }
+    if (fd >= 0) {  // a file nobody could tell from a leftover: better none
+      ::unlink(name.c_str());
+      ::close(fd);
+      withdraw_temp_file();
+      return -1;
     }
     withdraw_temp_file();
     if (err != EEXIST) return -1;
@@ -105,16 +132,8 @@ void remove_stale_temp_files(const std::string& target) {
   const std::string base = name_of(target);
   DIR* dir = ::opendir(folder_of(target).c_str());
   if (!dir) return;
-  const pid_t self = ::getpid();
-  while (const dirent* entry = ::readdir(dir)) {
-    const pid_t pid = temp_file_pid(entry->d_name, base);
-    if (pid <= 0 || pid == self) continue;
-    // Only a process that is gone: one of another user's answers "not permitted", and is left alone.
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
-  }
+  while (const dirent* entry = ::readdir(dir))
+    if (is_temp_name(entry->d_name, base)) remove_if_unlocked(::dirfd(dir), entry->d_name);
   ::closedir(dir);
 }
 

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-dev
   xvfb xdotool x11-utils faketime libfaketime imagemagick openbox
+  acl util-linux
 )
 
 missing=()

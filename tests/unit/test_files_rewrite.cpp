@@ -10,11 +10,13 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -76,23 +79,41 @@ struct Node {
   nlink_t links = 0;
   ino_t ino = 0;
   std::string link_text;  // where a link points
+  std::vector<std::pair<std::string, std::string>> attributes;  // extended ones, ACLs among them: name, value
 };
+
+std::vector<std::pair<std::string, std::string>> attributes_of(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+  if (size <= 0) return out;
+  std::string names(static_cast<size_t>(size), '\0');
+  names.resize(static_cast<size_t>(std::max<ssize_t>(0, ::listxattr(path.c_str(), names.data(), names.size()))));
+  for (size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+    const char* name = names.c_str() + at;
+    std::string value(static_cast<size_t>(std::max<ssize_t>(0, ::getxattr(path.c_str(), name, nullptr, 0))), '\0');
+    value.resize(static_cast<size_t>(std::max<ssize_t>(0, ::getxattr(path.c_str(), name, value.data(), value.size()))));
+    out.emplace_back(name, value);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 Node node_of(const std::string& path, bool follow) {
   Node n;
   struct stat st {};
   if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return n;
-  n = {true, st.st_mode & S_IFMT, st.st_uid, st.st_gid, st.st_mode & 07777, st.st_rdev, st.st_nlink, st.st_ino, {}};
+  n = {true, st.st_mode & S_IFMT, st.st_uid, st.st_gid, st.st_mode & 07777, st.st_rdev, st.st_nlink, st.st_ino, {}, {}};
   if (!follow && S_ISLNK(st.st_mode)) {
     std::error_code ec;
     n.link_text = fs::read_symlink(path, ec).string();
   }
+  if (follow) n.attributes = attributes_of(path);
   return n;
 }
 
-// Sets or clears a folder's immutable flag, as chattr does. False where the filesystem has none.
+// Sets or clears a folder's or file's immutable flag, as chattr does. False where the filesystem has none.
 bool set_immutable(const fs::path& path, bool on) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   int flags = 0;
   bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -104,6 +125,13 @@ bool set_immutable(const fs::path& path, bool on) {
   return ok;
 }
 
+// Runs setfacl with `arguments`: "" or why no ACL can be set here.
+std::string set_acl(const std::string& arguments) {
+  if (std::system("command -v setfacl >/dev/null") != 0) return "setfacl is not installed (Debian's acl)";
+  if (std::system(("setfacl " + arguments + " 2>/dev/null").c_str()) != 0) return "no ACLs on this filesystem";
+  return "";
+}
+
 // A fresh folder of its own for every test, which anybody may write; whatever a case mounted or made
 // immutable there is undone even when the test fails.
 struct Folder : ::testing::Test {
@@ -111,8 +139,12 @@ struct Folder : ::testing::Test {
   fs::path work = dir.path();           // where the save runs: `dir` unless a case moved
   std::vector<std::string> names_after;  // what the work folder must hold afterwards
   std::string table_after = kNewTable;   // what the table's file must hold afterwards
+  bool no_table_after = false;           // a table the save was to make is not there
+  int links_added = 0;                   // links made to the table while the save ran
   std::vector<fs::path> mounts, immutable;
   int reader = -1;                      // the read end of a FIFO table
+  std::vector<int> held;                // descriptors kept open (with their locks) until the end
+  void (*then)(Folder&) = nullptr;       // more to check once the row's facts are checked
 
   void TearDown() override {
     fs::current_path(dir.path());  // out of any mount below it
@@ -120,6 +152,7 @@ struct Folder : ::testing::Test {
     for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
       if (::umount2(it->c_str(), 0) != 0) ::umount2(it->c_str(), MNT_DETACH);
     if (reader >= 0) ::close(reader);
+    for (const int fd : held) ::close(fd);
   }
 
   // A small tmpfs at `name` in the folder, made the work folder. "" or why there is none.
@@ -137,15 +170,15 @@ struct Folder : ::testing::Test {
   std::vector<std::string> listing() const { return testing::names_in(work); }
 };
 
-// One rewrite as the game makes it: "New" with 40 points into the default table. The reports made.
-std::string save_new_entry(Folder& f, void (*after_open)(Folder&)) {
+// One rewrite as the game makes it: `name` with `score` points into the default table. The reports made.
+std::string save_entry(Folder& f, const char* name, float score, void (*after_open)(Folder&)) {
   testing::HeadlessGame t{testing::HeadlessGame::kHere};
   Platform& p = t.p;
   Game& g = t.g;
   t.default_table();
   g.display_mode = 0;
-  g.player_name = "New";
-  g.score = 40;
+  g.player_name = name;
+  g.score = score;
   g.insert_high_score();
   std::function<void()> presenter_hook = p.steps().boundary_hook;
   if (after_open) {
@@ -158,6 +191,16 @@ std::string save_new_entry(Folder& f, void (*after_open)(Folder&)) {
     p.steps().mark_pending_work();
   }
   g.save_high_scores();
+  return reports_text(t.host);
+}
+
+// "New" with 40 points, the save every row makes.
+std::string save_new_entry(Folder& f, void (*after_open)(Folder&)) { return save_entry(f, "New", 40, after_open); }
+
+// The reports of a start's load (or creation) of the table.
+std::string start_reports() {
+  testing::HeadlessGame t{testing::HeadlessGame::kHere};
+  t.g.load_high_scores();
   return reports_text(t.host);
 }
 
@@ -183,6 +226,35 @@ std::string old_table_file(Folder& f) {
 }
 
 std::string read_table(Folder&) { return read_file("Morvale.top"); }
+
+// Fills the work folder's disk to its last byte with "filler": "" or why it did not fill up.
+std::string fill_the_disk() {
+  std::ofstream filler("filler", std::ios::binary);
+  const std::string block(4096, 'x');
+  while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+  }
+  std::ofstream("probe") << "x";  // not even a line fits any more
+  const bool full = fs::file_size("probe") == 0;
+  fs::remove("probe");
+  return full ? "" : "the disk did not fill up";
+}
+
+// The table, and a second name for it, so that the save rewrites it in place.
+std::string hard_linked_table(Folder& f, const std::string& bytes) {
+  write_file("Morvale.top", bytes);
+  ::link("Morvale.top", "other name");
+  f.names_after = {"Morvale.top", "other name"};
+  return "";
+}
+
+std::string read_other_name(Folder&) { return read_file("other name"); }
+
+// The save's own temporary file, removed as a cleanup that cannot tell it is live would remove it.
+void remove_own_temp_file(Folder& f) {
+  const std::string own = ".Morvale.top." + std::to_string(::getpid()) + ".";
+  for (const std::string& name : f.listing())
+    if (name.rfind(own, 0) == 0) fs::remove(name);
+}
 
 std::string fifo_with_reader(Folder& f) {
   if (::mkfifo("Morvale.top", 0640) != 0) return std::string("no FIFO here: ") + std::strerror(errno);
@@ -228,8 +300,16 @@ std::string killed_mid_save(Folder& f) {
     return name.rfind(".Morvale.top." + gone + ".", 0) == 0;
   });
   EXPECT_EQ(leftover, 1) << "the kill should have left one temporary file";
+  // A live writer's, whose pid this process cannot see (its writer runs in another PID namespace).
+  const std::string live = ".Morvale.top." + gone + ".1.tmp";
+  const int writer = ::open(live.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  if (writer < 0 || ::fcntl(writer, F_OFD_SETLK, &lock) != 0) return std::string("no lock: ") + std::strerror(errno);
+  f.held.push_back(writer);
+  write_file(".Morvale.top.1.0.tmp", "gone");  // a leftover, though a process of that pid runs
   const std::vector<std::string> look_alike = {
-      ".Morvale.top.1.0.tmp",                // its process still runs
+      live,
       ".Morvale.top." + gone + ".tmp",        // no counter
       ".Morvale.top." + gone + ".0.tmp~",     // something after the pattern
       ".Morvale.top.0" + gone + ".0.tmp",     // a pid the program never writes
@@ -281,14 +361,8 @@ const Case kCases[] = {
        return std::string();
      },
      nullptr, true, read_table, ""},
-    {"HardLink", false, false,
-     [](Folder& f) {
-       old_table_file(f);
-       ::link("Morvale.top", "other name");
-       f.names_after = {"Morvale.top", "other name"};
-       return std::string();
-     },
-     nullptr, true, [](Folder&) { return read_file("other name"); }, ""},
+    {"HardLink", false, false, [](Folder& f) { return hard_linked_table(f, kOldTable); }, nullptr, true,
+     read_other_name, ""},
     {"ImmutableFolder", true, false,
      [](Folder& f) {
        old_table_file(f);
@@ -301,30 +375,33 @@ const Case kCases[] = {
      [](Folder& f) {
        if (std::string why = f.mount_tmpfs("disk", "size=16k"); !why.empty()) return why;
        old_table_file(f);
-       std::ofstream filler("filler", std::ios::binary);
-       const std::string block(4096, 'x');
-       while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-       }
        f.names_after = {"Morvale.top", "filler"};
-       std::ofstream("probe") << "x";  // the disk is full: not even a line fits any more
-       const bool full = fs::file_size("probe") == 0;
-       fs::remove("probe");
-       return std::string(full ? "" : "the disk did not fill up");
+       return fill_the_disk();
      },
      nullptr, true, read_table, ""},
     {"FullDiskAndAnEmptyFile", true, false,
      [](Folder& f) {
        if (std::string why = f.mount_tmpfs("disk", "size=16k"); !why.empty()) return why;
        write_file("Morvale.top", "");  // holds no block the new table could go to
-       std::ofstream filler("filler", std::ios::binary);
-       const std::string block(4096, 'x');
-       while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-       }
        f.names_after = {"Morvale.top", "filler"};
        f.table_after = "";  // the save is lost, and says so at the close
+       fill_the_disk();
        return std::string();
      },
      nullptr, true, read_table, "75@217"},
+    {"FullDiskAndNoTable", true, false,
+     [](Folder& f) {
+       if (std::string why = f.mount_tmpfs("disk", "size=16k"); !why.empty()) return why;
+       f.names_after = {"filler"};
+       f.no_table_after = true;  // not even an empty one
+       f.then = [](Folder&) {
+         fs::remove("filler");
+         EXPECT_EQ(start_reports(), "") << "the next start, with room";
+         EXPECT_EQ(read_file("Morvale.top"), kOldTable);
+       };
+       return fill_the_disk();
+     },
+     nullptr, false, nullptr, "75@217"},
     {"NoInodeLeft", true, false,
      [](Folder& f) {
        if (std::string why = f.mount_tmpfs("disk", "size=64k,nr_inodes=2"); !why.empty()) return why;
@@ -347,6 +424,63 @@ const Case kCases[] = {
      },
      true, nullptr, every_write_reports(75)},
     {"KilledMidSaveThenSavedAgain", false, false, killed_mid_save, nullptr, false, read_table, ""},
+    {"HardLinkAndAShorterTable", false, false,
+     [](Folder& f) {
+       // The old rank 15 has a long name that the new entry pushes off.
+       return hard_linked_table(f, repeat("-\r\n 0 \r\n", 14) + std::string(60, 'L') + "\r\n 0 \r\n 2 \r\n");
+     },
+     nullptr, true, read_other_name, ""},
+    {"DefaultAclOnTheFolderNoneOnTheTable", false, false,
+     [](Folder& f) {
+       old_table_file(f);
+       ::chmod("Morvale.top", 0660);
+       return set_acl("-d -m u:1234:rw .");  // what a new file here would take
+     },
+     nullptr, true, read_table, ""},
+    {"TableWithAnAclOfItsOwn", false, false,
+     [](Folder& f) {
+       old_table_file(f);
+       ::chmod("Morvale.top", 0640);
+       return set_acl("-m u:1234:rw Morvale.top");
+     },
+     nullptr, true, read_table, ""},
+    {"DefaultAclOnTheFolderAndTheTableMadeThere", false, false,
+     [](Folder& f) {
+       if (std::string why = set_acl("-d -m u:1234:rw ."); !why.empty()) return why;
+       old_table_file(f);  // made after the ACL: it took the folder's, as the new one does
+       return std::string();
+     },
+     nullptr, false, read_table, ""},
+    {"SecondLinkMadeWhileTheSaveRuns", false, false, old_table_file,
+     [](Folder& f) {
+       ::link("Morvale.top", "other name");
+       f.links_added = 1;
+       f.names_after = {"Morvale.top", "other name"};
+     },
+     true, read_other_name, ""},
+    {"TableMadeImmutableWhileTheSaveRuns", true, false,
+     [](Folder& f) {
+       hard_linked_table(f, kOldTable);
+       f.table_after = kOldTable;
+       if (!set_immutable("Morvale.top", true) || !set_immutable("Morvale.top", false))
+         return std::string("no immutable flag on this filesystem");
+       return std::string();
+     },
+     [](Folder& f) {
+       set_immutable("Morvale.top", true);
+       f.immutable.push_back(f.work / "Morvale.top");
+     },
+     true, read_other_name, "70@217"},
+    {"TemporaryFileRemovedWhileTheSaveRuns", false, false, old_table_file, remove_own_temp_file, true, read_table, ""},
+    {"TemporaryFileRemovedAndTheTableReplacedMeanwhile", false, false, old_table_file,
+     [](Folder& f) {
+       remove_own_temp_file(f);
+       // Another game saves in the same folder meanwhile and replaces the table.
+       const std::string other = testing::in_child([&] { return save_entry(f, "Other", 30, nullptr); }, false);
+       EXPECT_EQ(other, "") << "the other game's save";
+       EXPECT_EQ(read_file("Morvale.top").substr(0, 6), "Other\r") << "the other game's save";
+     },
+     false, read_table, ""},
 };
 
 struct Rewrites : Folder, ::testing::WithParamInterface<Case> {};
@@ -368,6 +502,12 @@ TEST_P(Rewrites, StayTheSameFileWithTheNewTable) {
   EXPECT_EQ(name_after.type, name_before.type);
   EXPECT_EQ(name_after.link_text, name_before.link_text);
   const Node file_after = node_of("Morvale.top", true);
+  EXPECT_EQ(listing(), names_after);
+  if (no_table_after) {
+    EXPECT_FALSE(file_after.exists);
+    if (then) then(*this);
+    return;
+  }
   ASSERT_TRUE(file_after.exists);
   if (file_before.exists) {
     EXPECT_EQ(file_after.type, file_before.type);
@@ -375,7 +515,8 @@ TEST_P(Rewrites, StayTheSameFileWithTheNewTable) {
     EXPECT_EQ(file_after.gid, file_before.gid);
     EXPECT_EQ(file_after.perms, file_before.perms);
     EXPECT_EQ(file_after.rdev, file_before.rdev);
-    EXPECT_EQ(file_after.links, file_before.links);
+    EXPECT_EQ(file_after.links, file_before.links + links_added);
+    EXPECT_EQ(file_after.attributes, file_before.attributes);
     if (c.same_file) {
       EXPECT_EQ(file_after.ino, file_before.ino);
     }
@@ -387,7 +528,7 @@ TEST_P(Rewrites, StayTheSameFileWithTheNewTable) {
   if (c.table) {
     EXPECT_EQ(c.table(*this), table_after);
   }
-  EXPECT_EQ(listing(), names_after);
+  if (then) then(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Rewrites, ::testing::ValuesIn(kCases),
