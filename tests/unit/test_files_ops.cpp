@@ -224,6 +224,8 @@ TEST_F(FilesTest, FailedWriteVoidsTheRewriteLaterWritesStillTry) {
   write_file("t", "old\r\n");
   const std::string complaints = testing::in_child([&] {
     std::string out;
+    // The failing write: a file-size limit, with SIGXFSZ ignored as the program ignores it from its
+    // start. That the program does is checked on the real program (tests/x11/test_file_size_limit.sh).
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{8, 8};  // writes past 8 bytes fail with EFBIG
     ::setrlimit(RLIMIT_FSIZE, &limit);
