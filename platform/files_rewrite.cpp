@@ -110,7 +110,9 @@ int put_in_place(int fd, std::string_view content) {
   rlimit limit {};
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && content.size() > limit.rlim_cur)
     return EFBIG;
-  if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && (out_of_room(errno) || errno == EFBIG))
+  // Only a filesystem that cannot tell goes on without the room; any other refusal comes before a byte.
+  if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS &&
+      errno != EINVAL)
     return errno;
   if (const int err = write_all_at(fd, content, 0)) return err;
   if (::fdatasync(fd) != 0 || ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) return errno;
