@@ -20,6 +20,16 @@ start_limited() {
   GAME_PID=$!
 }
 
+# Waits for the report of the failing write; a loaded machine may take a while to start the program.
+wait_report() {
+  local i
+  for i in 1 2 3 4; do
+    box_window 'Unhandled Error #75' >/dev/null && return 0
+    still_running || { wait_exit 1; fail "$1: the program ended with status $EXIT_STATUS before its report"; }
+  done
+  fail "$1: no report of the failing write"
+}
+
 nothing_left() {
   ls -A "$WORK/game" | grep -v -x -e dovrin >/dev/null && fail "$1: left beside the program: $(ls -A "$WORK/game")"
   return 0
@@ -28,8 +38,7 @@ nothing_left() {
 for fds in open closed; do
   start_x
   start_limited "$fds"
-  box_window 'Unhandled Error #75' >/dev/null || fail "fds $fds: no report of the failing write"
-  still_running || { wait_exit 1; fail "fds $fds: the program ended with status $EXIT_STATUS"; }
+  wait_report "fds $fds"
   if [ "$fds" = closed ]; then
     for fd in 0 1 2; do
       [ "$(readlink "/proc/$GAME_PID/fd/$fd")" = /dev/null ] ||
