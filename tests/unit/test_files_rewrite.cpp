@@ -1,5 +1,6 @@
-// The high-score file's rewrite on real folders: it stays the same file (type, owner, mode, links),
-// holds the new table, reports as a plain rewrite would, and leaves no temporary file behind.
+// The high-score file's rewrite on real folders: it stays the same file (type, owner, mode, links,
+// extended attributes), holds the new table, reports as a plain rewrite would, and leaves no
+// temporary file behind.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -385,8 +386,7 @@ const Case kCases[] = {
        write_file("Morvale.top", "");  // holds no block the new table could go to
        f.names_after = {"Morvale.top", "filler"};
        f.table_after = "";  // the save is lost, and says so at the close
-       fill_the_disk();
-       return std::string();
+       return fill_the_disk();
      },
      nullptr, true, read_table, "75@217"},
     {"FullDiskAndNoTable", true, false,
