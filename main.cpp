@@ -6,7 +6,6 @@
 #include <chrono>
 #include <csignal>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -14,7 +13,9 @@
 #include <thread>
 
 #include "game/game.h"
+#include "platform/host_x11/x11_fatal.h"
 #include "platform/host_x11/x11_host.h"
+#include "platform/host_x11/x11_stderr.h"
 #include "platform/platform.h"
 #include "platform/timing.h"
 
@@ -89,8 +90,8 @@ void run_game(Platform& p) {
 
 // Why the start ends before the game runs, for a player who sees only the terminal.
 const char* audio_failure(int status) {
-  return status == 111 ? "dovrin: no sound output could be opened (the game needs one)\n"
-                       : "dovrin: the sound output could not make a sound context\n";
+  return status == 111 ? "no sound output could be opened (the game needs one)"
+                       : "the sound output could not make a sound context";
 }
 
 }  // namespace
@@ -98,11 +99,13 @@ const char* audio_failure(int status) {
 int main(int argc, char** argv) {
   hold_standard_fds();
   ignore_write_signals();
+  // Before any thread: a report box at start-up can meet a lost display before the window is made.
+  dovrin::install_display_failure_handlers();
   // Never destroyed: the process ends by _exit while threads still use them, and no library's
   // exit() may run their destructors under those threads.
   auto* host = new dovrin::X11Host;
   if (const int status = host->open_audio(); status != 0) {
-    std::fputs(audio_failure(status), stderr);
+    dovrin::write_stderr_line(audio_failure(status));
     _exit(status);
   }
   enter_program_folder();

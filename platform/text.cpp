@@ -1,6 +1,7 @@
 // text.cpp -- glyphs on the page, the text cursor, the print rules and the scroll of the text view.
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -16,6 +17,7 @@ namespace dovrin {
 namespace {
 
 constexpr int kBellPauseMs = 250;
+constexpr int kBellSliceMs = 10;  // how late the pause sees a request to end
 constexpr int kTabStop = 8;
 
 constexpr uint64_t kEveryByte = 0x0101010101010101u;
@@ -106,10 +108,23 @@ bool Text::put_at_cursor(uint8_t byte, bool break_if_full) {
   return false;
 }
 
+// A request to end cuts the pause short, so that a text full of bells (a damaged table's name)
+// cannot hold the end of the program; the rest of the text is printed, and the step ends as usual.
+void Text::bell_pause() {
+  Host& host = platform_.host();
+  const auto start = static_cast<uint32_t>(host.clock_ms());
+  for (;;) {
+    if (platform_.steps().end_requested()) return;
+    const auto waited = static_cast<int64_t>(static_cast<uint32_t>(host.clock_ms()) - start);  // across a wrap too
+    if (waited >= kBellPauseMs) return;
+    host.sleep_ms(static_cast<int>(std::min<int64_t>(kBellSliceMs, kBellPauseMs - waited)));
+  }
+}
+
 bool Text::control(uint8_t byte, bool break_if_full, bool& broke) {
   switch (byte) {
     case 7:
-      platform_.host().sleep_ms(kBellPauseMs);
+      bell_pause();
       return true;
     case 9: {
       // Blanks up to the next tab stop; column 81 is one, so the blanks never run onto the next row.

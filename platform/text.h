@@ -51,6 +51,7 @@ class Text {
   bool put_at_cursor(uint8_t byte, bool break_if_full);
   // A byte of 7, 9..13 or 28..31; false when the byte is not a control byte.
   bool control(uint8_t byte, bool break_if_full, bool& broke);
+  void bell_pause();
 
   Platform& platform_;
   int foreground_ = 15;

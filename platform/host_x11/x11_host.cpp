@@ -17,7 +17,7 @@
 #include "platform/host_x11/x11_audio.h"
 #include "platform/host_x11/x11_fatal.h"
 #include "platform/host_x11/x11_keys.h"
-#include "platform/host_x11/x11_message_box.h"
+#include "platform/host_x11/x11_stderr.h"
 #include "platform/platform.h"
 #include "platform/types.h"
 
@@ -37,9 +37,6 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 constexpr long kMotifFunctions = 1, kMotifDecorations = 2;
 constexpr long kMotifFuncMove = 4, kMotifFuncMinimize = 8, kMotifFuncClose = 32;
 constexpr long kMotifDecorBorder = 2, kMotifDecorTitle = 8, kMotifDecorMenu = 16, kMotifDecorMinimize = 32;
-
-// A window that vanished under a request must not end the process through Xlib's default handler.
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 // The key reader's connection comes first and stays open to the end, so that freeglut's own never
 // meets a server reset set off by a connection of ours closing. A server that resets as its last
@@ -119,7 +116,10 @@ void X11Host::store_geometry(const PictureGeometry& g) {
 }
 
 MessageAnswer X11Host::message_box(std::string_view title, std::string_view text, MessageButtons buttons) {
-  return show_message_box(window_id_.load(), title, text, buttons);
+  const MessageAnswer answer = show_message_box(box_owner_, title, text, buttons);
+  // A report nobody could see still leaves its trace: a failed save is never silent.
+  if (answer == MessageAnswer::CannotShow) write_stderr_line(box_as_line(title, text));
+  return answer;
 }
 
 int32_t X11Host::clock_ms() {
@@ -168,10 +168,9 @@ void X11Host::run_window(int argc, char** argv) {
   g_host = this;
   // No connection that only probes the display and closes again: its close could make a server with
   // no other client reset just as freeglut connects. The key reader's, opened first, stays open;
-  // freeglut's own failures end the program through these handlers.
-  install_display_failure_handlers();
-  XSetErrorHandler(ignore_x_error);
+  // freeglut's own failures end the program through the display-failure handlers main installed.
   Display* keys_display = open_first_connection();
+  guard_window_making(ConnectionNumber(keys_display));
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
   if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE))
@@ -187,12 +186,13 @@ void X11Host::run_window(int argc, char** argv) {
     title = title_;
   }
   glutCreateWindow(title.c_str());
-  XSetErrorHandler(ignore_x_error);  // in case freeglut put its own in place
-  window_id_.store(static_cast<unsigned long>(glXGetCurrentDrawable()));
+  ignore_x_errors();  // in case freeglut put its own in place
+  window_id_ = static_cast<unsigned long>(glXGetCurrentDrawable());
   set_fixed_size_hints(true, kInitialWidth, kInitialHeight);
 
   Display* display = glXGetCurrentDisplay();
-  const Window window = static_cast<Window>(window_id_.load());
+  const Window window = static_cast<Window>(window_id_);
+  box_owner_.set_window(display, window_id_);  // a box shown already becomes the window's transient
   // A title bar with its menu, minimise and close; no sizing border and no maximise box.
   const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   const long motif_hints[5] = {kMotifFunctions | kMotifDecorations,
@@ -235,6 +235,7 @@ void X11Host::run_window(int argc, char** argv) {
 
   keys_ = KeyReader::start(*platform_, keys_display, window);
   store_geometry({0, 0, 1, 1});
+  end_window_making_guard();
   glutMainLoop();  // returns only once the window is gone; the housekeeping ends the process
 }
 
@@ -259,7 +260,7 @@ void X11Host::apply_title() {
 
 void X11Host::set_fixed_size_hints(bool fixed, int width, int height) {
   Display* display = glXGetCurrentDisplay();
-  const Window window = static_cast<Window>(window_id_.load());
+  const Window window = static_cast<Window>(window_id_);
   if (!display || !window) return;
   XSizeHints* hints = XAllocSizeHints();
   if (!hints) return;
@@ -313,7 +314,8 @@ void X11Host::on_reshape(int width, int height) {
 
 void X11Host::on_close() {
   window_gone_ = true;
-  window_id_.store(0);
+  window_id_ = 0;
+  box_owner_.set_window(nullptr, 0);
   if (platform_) platform_->window_closed();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_x11/x11_message_box.h"
 
 namespace dovrin {
 
@@ -105,9 +106,10 @@ class X11Host : public Host {
   std::mutex geometry_mutex_;
   PictureGeometry geometry_;
 
-  std::atomic<unsigned long> window_id_{0};  // the X window once it exists
+  BoxOwner box_owner_;  // the window, as the report boxes on the game's thread see it
 
   // Window thread only.
+  unsigned long window_id_ = 0;  // the X window once it exists
   unsigned texture_ = 0;
   DisplayState state_ = DisplayState::Windowed;
   int window_width_ = 640, window_height_ = 400;

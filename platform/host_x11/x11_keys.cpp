@@ -103,7 +103,9 @@ KeyReader::~KeyReader() {
 }
 
 void KeyReader::enter_start_state() {
-  refresh_held_modifiers();
+  char keys[32] = {};
+  XQueryKeymap(as_display(display_), keys);
+  refresh_held_modifiers(keys);
   Display* d = as_display(display_);
   XkbStateRec state{};
   if (XkbGetState(d, XkbUseCoreKbd, &state) == Success) {
@@ -115,12 +117,11 @@ void KeyReader::enter_start_state() {
 }
 
 // A modifier released while another window had the focus sends this window no release: when the
-// focus comes back the keyboard is read afresh, and what is up now is released as a real release
-// would be. One pressed meanwhile is entered as held, as at start.
-void KeyReader::refresh_held_modifiers() {
+// focus comes back the keyboard is taken from the keymap event that follows it, which holds the
+// keys as they were then, in the order of the key events around it; what is up is released as a
+// real release would be. One pressed meanwhile is entered as held, as at start.
+void KeyReader::refresh_held_modifiers(const char keys[32]) {
   Display* d = as_display(display_);
-  char keys[32] = {};
-  XQueryKeymap(d, keys);
   for (const KeysymKey& m : kModifierKeys) {
     const unsigned code = XKeysymToKeycode(d, m.keysym);
     if (code == 0) continue;
@@ -164,8 +165,8 @@ void KeyReader::run() {
         if (!key) continue;
         if (event.type == KeyPress) platform_.key_down(*key);
         else platform_.key_up(*key);
-      } else if (event.type == FocusIn || event.type == KeymapNotify) {
-        refresh_held_modifiers();
+      } else if (event.type == KeymapNotify) {  // right after each FocusIn
+        refresh_held_modifiers(event.xkeymap.key_vector);
       } else if (event.type == xkb_event_base_) {
         const auto* xkb = reinterpret_cast<const XkbEvent*>(&event);
         if (xkb->any.xkb_type == XkbStateNotify) report_locks(xkb->state.locked_mods);

@@ -28,7 +28,7 @@ class KeyReader {
   KeyReader(Platform& platform, void* display, unsigned long window);
   void run();
   void enter_start_state();
-  void refresh_held_modifiers();
+  void refresh_held_modifiers(const char keys[32]);  // keys down, by keycode bit
   void report_locks(unsigned locked_mods);
 
   Platform& platform_;

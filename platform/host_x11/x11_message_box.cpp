@@ -48,8 +48,8 @@ unsigned long colour(Display* d, unsigned short r, unsigned short g, unsigned sh
 
 class Box {
  public:
-  Box(Display* d, unsigned long owner, std::string_view title, std::string_view text, MessageButtons kind)
-      : d_(d), lines_(split_lines(text)) {
+  Box(Display* d, BoxOwner& owner, std::string_view title, std::string_view text, MessageButtons kind)
+      : d_(d), owner_link_(owner), lines_(split_lines(text)) {
     font_ = XLoadQueryFont(d_, "fixed");
     if (kind == MessageButtons::YesNo) {
       buttons_ = {{"Yes", MessageAnswer::Yes}, {"No", MessageAnswer::No}};
@@ -57,14 +57,15 @@ class Box {
       buttons_ = {{"OK", MessageAnswer::Ok}};
     }
     layout();
-    // A key already down as the box appears (Enter held a moment too long), and its repeats,
-    // answer nothing: only a key pressed while the box is shown does.
     XkbSetDetectableAutoRepeat(d_, True, nullptr);
-    XQueryKeymap(d_, down_);
-    create(owner, title);
+    create(owner.window(), title);
+    // Before the box maps, so that a window manager takes it as a transient from the start.
+    adopt_owner(owner_link_.box_shown(window_));
+    XMapRaised(d_, window_);
   }
 
   ~Box() {
+    owner_link_.box_shown(0);
     if (gc_) XFreeGC(d_, gc_);
     if (font_) XFreeFont(d_, font_);
     if (window_) XDestroyWindow(d_, window_);
@@ -76,8 +77,15 @@ class Box {
       XNextEvent(d_, &e);
       switch (e.type) {
         case MapNotify:
-          // Without a window manager the keyboard reaches only the window that has the focus.
-          XSetInputFocus(d_, window_, RevertToParent, CurrentTime);
+          // The box's own, or its owner's: a window manager gives a newly mapped window the focus.
+          if (e.xmap.window == window_) mapped_ = true;
+          take_focus();
+          break;
+        case PropertyNotify:
+          if (e.xproperty.window == window_ && e.xproperty.atom == XA_WM_TRANSIENT_FOR) {
+            Window owner = 0;
+            if (XGetTransientForHint(d_, window_, &owner)) adopt_owner(owner);
+          }
           break;
         case VisibilityNotify:
           // System modal: nothing may cover the box, also where no window manager keeps it above.
@@ -102,9 +110,13 @@ class Box {
         case KeyRelease:
           set_down(e.xkey.keycode, false);
           break;
-        case FocusIn:
         case KeymapNotify:
-          forget_released_keys();  // released while another window had the focus
+          // Sent right after each FocusIn, with the keyboard as it was then: a key down as the box
+          // gets the focus (Enter held a moment too long), and its repeats, answer nothing.
+          std::copy(e.xkeymap.key_vector + 1, e.xkeymap.key_vector + 32, down_ + 1);
+          break;
+        case FocusOut:
+          if (e.xfocus.mode == NotifyNormal) keep_focus_from_owner();
           break;
         case ClientMessage:
           if (static_cast<Atom>(e.xclient.data.l[0]) == delete_atom_) return negative();
@@ -157,7 +169,6 @@ class Box {
     XStoreName(d_, window_, name.c_str());
     XClassHint class_hint{const_cast<char*>("dovrin"), const_cast<char*>("Dovrin")};
     XSetClassHint(d_, window_, &class_hint);
-    if (owner) XSetTransientForHint(d_, window_, owner);
     XSizeHints* size = XAllocSizeHints();
     if (size) {
       size->flags = PPosition | PMinSize | PMaxSize;
@@ -179,10 +190,10 @@ class Box {
     XSetWMProtocols(d_, window_, &delete_atom_, 1);
     XSelectInput(d_, window_,
                  ExposureMask | VisibilityChangeMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                     KeymapStateMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+                     KeymapStateMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask |
+                     PropertyChangeMask);
     gc_ = XCreateGC(d_, window_, 0, nullptr);
     if (font_) XSetFont(d_, gc_, font_->fid);
-    XMapRaised(d_, window_);
   }
 
   // True when the key was down already; marks it down.
@@ -195,10 +206,34 @@ class Box {
     const char bit = static_cast<char>(1 << (code % 8));
     down_[code / 8] = static_cast<char>(down ? down_[code / 8] | bit : down_[code / 8] & ~bit);
   }
-  void forget_released_keys() {
-    char now[32] = {};
-    XQueryKeymap(d_, now);
-    for (int i = 0; i < 32; ++i) down_[i] = static_cast<char>(down_[i] & now[i]);
+
+  // The game's window, made after the box: the box becomes its transient (stacked above it, modal
+  // over it) and watches it map, which under a window manager takes the focus from the box.
+  void adopt_owner(Window owner) {
+    if (!owner || owner == owner_) return;
+    owner_ = owner;
+    XSetTransientForHint(d_, window_, owner_);
+    XSelectInput(d_, owner_, StructureNotifyMask);
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d_, owner_, &a) && a.map_state == IsViewable) take_focus();
+    XFlush(d_);
+  }
+
+  // Without a window manager the keyboard reaches only the window that has the focus.
+  void take_focus() {
+    if (!mapped_) return;
+    XRaiseWindow(d_, window_);
+    XSetInputFocus(d_, window_, RevertToParent, CurrentTime);
+  }
+
+  // Modal over its owner: a focus that goes to the owner (a window manager focusing the window it
+  // has just mapped) comes back to the box.
+  void keep_focus_from_owner() {
+    if (!owner_) return;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d_, &focus, &revert);
+    if (focus == owner_) take_focus();
   }
 
   int button_at(int x, int y) const {
@@ -265,6 +300,9 @@ class Box {
   }
 
   Display* d_;
+  BoxOwner& owner_link_;
+  Window owner_ = 0;  // the game's window, once the box knows it
+  bool mapped_ = false;
   std::vector<std::string> lines_;
   std::vector<Button> buttons_;
   XFontStruct* font_ = nullptr;
@@ -275,12 +313,30 @@ class Box {
   int width_ = 0, height_ = 0;
   int focus_ = 0;    // the button Enter chooses: Yes, or OK
   int pressed_ = -1;
-  char down_[32] = {};  // keys down, by keycode bit, as XQueryKeymap gives them
+  // Keys down, by keycode bit, as a keymap event gives them; until the first, every key counts as
+  // held. Keycodes 0 to 7 do not exist.
+  char down_[32] = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 }  // namespace
 
-MessageAnswer show_message_box(unsigned long owner, std::string_view title, std::string_view text,
+void BoxOwner::set_window(void* display, unsigned long window) {
+  window_.store(window);
+  const unsigned long box = box_.load();
+  if (!window || !box) return;
+  // The box learns of it from the property's change. A box gone meanwhile makes an error, ignored.
+  Display* d = static_cast<Display*>(display);
+  XSetTransientForHint(d, box, window);
+  XFlush(d);
+}
+
+unsigned long BoxOwner::box_shown(unsigned long box) {
+  box_.store(box);
+  return window_.load();
+}
+
+MessageAnswer show_message_box(BoxOwner& owner, std::string_view title, std::string_view text,
                                MessageButtons buttons) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return MessageAnswer::CannotShow;

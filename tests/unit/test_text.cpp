@@ -267,6 +267,15 @@ TEST_F(TextTest, BellPausesAQuarterSecond) {
   EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(TextTest, ARequestToEndCutsTheBellsShortAndTheTextStillPrints) {
+  host.at(95, [](Platform& q) { q.window_closed(); });
+  p.set_cursor_position(3, 3);
+  p.print_string(std::string(120, '\x07') + "AB", false);  // half a minute of bells
+  EXPECT_LE(host.slept_ms, 100);
+  EXPECT_GE(host.slept_ms, 95);
+  expect_cursor(3, 5);
+}
+
 TEST_F(TextTest, DrawModesOverADottedBackground) {
   auto dot = [](int x, int y) { return (x + y) % 2 == 0; };
   for (const auto mode : {TextDrawMode::KeepBackground, TextDrawMode::FillBackground}) {

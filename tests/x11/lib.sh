@@ -10,8 +10,8 @@ SCREEN_W=1280
 SCREEN_H=720  # 16:9, so square pixels leave bars at the sides
 
 WORK=$(mktemp -d /tmp/dovrin-x11.XXXXXX)
-XVFB_PID= WM_PID= GAME_PID=
-GAME_WINDOW=
+XVFB_PID= WM_PID= GAME_PID= OTHER_PID=
+GAME_WINDOW= OTHER_WINDOW=
 
 cleanup() {
   local status=$? pid crashed=0
@@ -25,10 +25,10 @@ cleanup() {
       status=1
     fi
   fi
-  for pid in $GAME_PID $WM_PID $XVFB_PID; do
+  for pid in $GAME_PID $OTHER_PID $WM_PID $XVFB_PID; do
     kill "$pid" 2>/dev/null || true
   done
-  for pid in $GAME_PID $WM_PID $XVFB_PID; do
+  for pid in $GAME_PID $OTHER_PID $WM_PID $XVFB_PID; do
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$WORK"
@@ -90,8 +90,9 @@ start_x() {
   fi
 }
 
-# Ends the X server (and the window manager) of start_x.
+# Ends the X server (and the window manager and the other window) of start_x.
 stop_x() {
+  [ -n "$OTHER_PID" ] && { kill "$OTHER_PID" 2>/dev/null || true; wait "$OTHER_PID" 2>/dev/null || true; OTHER_PID=; }
   [ -n "$WM_PID" ] && { kill "$WM_PID" 2>/dev/null || true; wait "$WM_PID" 2>/dev/null || true; WM_PID=; }
   [ -n "$XVFB_PID" ] && { kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=; }
   return 0
@@ -169,6 +170,31 @@ box_window() {
     sleep 0.05
   done
   return 1
+}
+
+# Waits up to 5 s until window $1 has the keyboard focus, without giving it: the program must.
+wait_focus() {
+  local i focus=
+  for i in $(seq 100); do
+    focus=$(xdotool getwindowfocus -f) || fail "xdotool getwindowfocus failed"
+    [ "$focus" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "window $1 does not get the focus (window $focus has it)"
+}
+
+# Shows another client's window at the top left and sets OTHER_WINDOW to its id.
+open_other_window() {
+  local i
+  xmessage -geometry +0+0 "another window" &
+  OTHER_PID=$!
+  for i in $(seq 100); do
+    OTHER_WINDOW=$(xdotool search --onlyvisible --pid "$OTHER_PID" 2>/dev/null | head -n1 || true)
+    [ -z "$OTHER_WINDOW" ] && OTHER_WINDOW=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n1 || true)
+    [ -n "$OTHER_WINDOW" ] && return 0
+    sleep 0.05
+  done
+  fail "the other window did not appear"
 }
 
 window_title() { xprop -id "$GAME_WINDOW" WM_NAME | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'; }

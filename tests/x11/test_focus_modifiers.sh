@@ -8,28 +8,17 @@ for alt in Alt_L Alt_R; do
   start_game
   wait_window
   wait_game_title || fail "$alt: title '$(window_title)'"
-  xmessage -geometry +0+0 "another window" &
-  other_pid=$!
-  other=
-  for i in $(seq 100); do
-    other=$(xdotool search --onlyvisible --pid "$other_pid" 2>/dev/null | head -n1 || true)
-    [ -z "$other" ] && other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n1 || true)
-    [ -n "$other" ] && break
-    sleep 0.05
-  done
-  [ -n "$other" ] || fail "$alt: the other window did not appear"
+  open_other_window
   focus_window
   xdotool keydown "$alt"
   sleep 0.3
-  focus_window "$other"
+  focus_window "$OTHER_WINDOW"
   xdotool keyup "$alt"
   sleep 0.3
   focus_window
   sleep 0.3
   xdotool key Escape
   expect_exit 0 3 "$alt released elsewhere, then Esc"
-  kill "$other_pid" 2>/dev/null || true
-  wait "$other_pid" 2>/dev/null || true
   stop_x
   rm -rf "$WORK/game"
 done
