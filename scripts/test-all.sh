@@ -10,11 +10,26 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+# One closing line for the test runs together, also when a run failed and ended the script: each
+# test's own result line counts, skipped apart from passed; a test that did not pass or skip failed.
+summary() {
+  local status=$?
+  awk '/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: / {
+         if ($0 ~ / Passed +[0-9.]+ sec$/) passed++
+         else if ($0 ~ /\*\*\*Skipped/) skipped++
+         else failed++
+       }
+       END { printf "test-all: %d passed, %d failed, %d skipped\n", passed, failed, skipped }' "$log"
+  rm -f "$log"
+  exit "$status"
+}
+trap summary EXIT
+# A selection that matches nothing fails: a renamed test or a build without the real host would
+# otherwise pass on nothing.
 run_tests() {
   local dir=$1
   shift
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" | tee -a "$log"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs" "$@" | tee -a "$log"
 }
 run_build() {
   local dir=$1
@@ -48,8 +63,5 @@ bash scripts/fuzz.sh 60
 
 # The benchmarks, briefly, so that their figures stand in the log.
 for bench in build/test-plain/bench_*; do
-  [ -x "$bench" ] && "$bench" --benchmark_min_time=0.05
+  if [ -x "$bench" ]; then "$bench" --benchmark_min_time=0.05; fi
 done
-# One closing line for the test runs together.
-awk '/tests passed, [0-9]+ tests failed out of/ { total += $NF; failed += $4 }
-     END { printf "test-all: %d passed, %d failed\n", total - failed, failed }' "$log"

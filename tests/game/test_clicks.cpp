@@ -59,7 +59,9 @@ class Clicks : public testing::HeadlessGameTest {
   void act(const std::vector<Action>& actions) { perform(game, actions); }
   void click(int x, int y) { act({{Action::Press, x, y}, {Action::Release, x, y}}); }
   int shown(int x, int y) const {
-    const uint32_t rgb = host.last_frame[static_cast<size_t>(y) * kPageWidth + x];
+    const size_t at = static_cast<size_t>(y) * kPageWidth + static_cast<size_t>(x);
+    if (at >= host.last_frame.size()) return -1;  // no frame came
+    const uint32_t rgb = host.last_frame[at];
     for (int i = 0; i < 16; ++i)
       if (kPalette[i] == rgb) return i;
     return -1;

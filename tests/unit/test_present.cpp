@@ -31,7 +31,14 @@ struct PresentTest : ::testing::Test {
       host.yield();
     }
   }
-  uint32_t frame_at(int x, int y) const { return host.last_frame[y * host.frame_width + x]; }
+  uint32_t frame_at(int x, int y) const {
+    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(host.frame_width) + static_cast<size_t>(x);
+    if (i >= host.last_frame.size()) {
+      ADD_FAILURE() << "no frame holds (" << x << ", " << y << ")";
+      return 0;
+    }
+    return host.last_frame[i];
+  }
 };
 
 TEST_F(PresentTest, EmptyBlackScreenUntilThePageIsSelected) {
@@ -132,8 +139,9 @@ TEST_F(PresentTest, AReportBeforeTheFirstRequestShowsThePageBehindIt) {
       EXPECT_EQ(h.frame_count, frames_before);  // after the first request only the game presents
       continue;
     }
-    EXPECT_EQ(h.frame_count, frames_before + 1);
-    EXPECT_EQ(h.frame_height, 480);
+    ASSERT_EQ(h.frame_count, frames_before + 1);
+    ASSERT_EQ(h.frame_height, 480);
+    ASSERT_EQ(h.last_frame.size(), size_t{640} * 480);
     EXPECT_EQ(h.last_frame[15 * 640 + 15], 0xFFAA0000u);
   }
 }

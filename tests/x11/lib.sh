@@ -13,14 +13,27 @@ WORK=$(mktemp -d /tmp/dovrin-x11.XXXXXX)
 XVFB_PID= WM_PID= GAME_PID= OTHER_PID=
 GAME_WINDOW= OTHER_WINDOW=
 
+# The signal's name when status $1 is a signal's: bash gives 128 and the signal's number (129 to
+# 192), which none of the program's own statuses (0, 1, 111, 222) can be mistaken for. faketime
+# turns a signal into status 1 and names it in the program's output.
+crash_signal() {
+  if [ "$1" -gt 128 ]; then
+    kill -l "$1" 2>/dev/null
+  elif [ "$1" = 1 ] && [ -n "${FAKE_TIME:-}" ] && [ -f "$WORK/game.log" ]; then
+    grep -m1 '^Caught ' "$WORK/game.log"
+  else
+    return 1
+  fi
+}
+
 cleanup() {
-  local status=$? pid crashed=0
+  local status=$? pid ended=0 signal
   # A program that ended on its own while the test looked elsewhere: a crash fails the test too.
   if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
-    wait "$GAME_PID" 2>/dev/null || crashed=$?
+    wait "$GAME_PID" 2>/dev/null || ended=$?
     GAME_PID=
-    if [ "$crashed" -ge 128 ]; then
-      echo "FAIL: the program crashed: status $crashed" >&2
+    if signal=$(crash_signal "$ended"); then
+      echo "FAIL: the program crashed: $signal (status $ended)" >&2
       [ -s "$WORK/game.log" ] && tail -n 40 "$WORK/game.log" >&2
       status=1
     fi
@@ -53,20 +66,28 @@ skip() {
 # Starts Xvfb on a free display. Arguments: "wm" starts openbox too; "bare" leaves the server's
 # resets on, so that it resets whenever its last client leaves, as a bare server does (without it
 # the test's own short-lived X clients, xdotool and xprop, cannot make it reset); "noglx" gives a
-# server without OpenGL.
+# server without OpenGL; "auth" a server that admits only clients with the cookie in the file that
+# XAUTHORITY names (for any display number); "audit" a server that logs each client's connection,
+# with its pid, to $WORK/xvfb.log.
 start_x() {
-  local wm= reset=-noreset glx= arg displayfd
+  local wm= reset=-noreset glx= auth=() audit= arg displayfd
   for arg in "$@"; do
     case $arg in
       wm) wm=1 ;;
+      audit) audit="-audit 4" ;;
       bare) reset= ;;
       noglx) glx="-extension GLX" ;;
+      auth)
+        export XAUTHORITY=$WORK/server.auth
+        # One entry for every address and display: family 0xffff, empty address and number.
+        { printf '\xff\xff\0\0\0\0\0\x12MIT-MAGIC-COOKIE-1\0\x10'; head -c 16 /dev/urandom; } >"$XAUTHORITY"
+        auth=(-auth "$XAUTHORITY") ;;
       "") ;;
       *) fail "start_x: unknown argument '$arg'" ;;
     esac
   done
   displayfd=$(mktemp "$WORK/displayfd.XXXXXX")  # a file of its own: never an earlier server's number
-  Xvfb -displayfd 3 $reset $glx -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$displayfd" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 $reset $glx $audit "${auth[@]}" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$displayfd" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   local i
   for i in $(seq 200); do
@@ -113,22 +134,28 @@ start_game() {
   local run=()
   # The library's thread-safe form: the program's threads all read the clock.
   [ -n "${FAKE_TIME:-}" ] && run=(faketime -m -f "$FAKE_TIME")
-  (cd / && ALSOFT_CONF="$WORK/alsoft.conf" exec "${run[@]}" "$WORK/game/dovrin" >"$WORK/game.log" 2>&1) &
+  (
+    cd /
+    exec >"$WORK/game.log" 2>&1
+    # A stderr of the test's own (a FIFO, say) when GAME_STDERR names one.
+    if [ -n "${GAME_STDERR:-}" ]; then exec 2>"$GAME_STDERR"; fi
+    ALSOFT_CONF="$WORK/alsoft.conf" exec "${run[@]}" "$WORK/game/dovrin"
+  ) &
   GAME_PID=$!
 }
 
 # Sets EXIT_STATUS once the program ends within $1 seconds; fails when it is still running, and
-# when it crashed (a status of 128 or more: a signal) whatever the test expects.
+# when it crashed (a signal, see crash_signal) whatever the test expects.
 # (Not to be called in a subshell: only this shell can wait for the program.)
 EXIT_STATUS=
 wait_exit() {
-  local limit=$1 i
+  local limit=$1 i signal
   for i in $(seq $((limit * 20))); do
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
       EXIT_STATUS=0
       wait "$GAME_PID" || EXIT_STATUS=$?
       GAME_PID=
-      [ "$EXIT_STATUS" -lt 128 ] || fail "the program crashed: status $EXIT_STATUS"
+      if signal=$(crash_signal "$EXIT_STATUS"); then fail "the program crashed: $signal (status $EXIT_STATUS)"; fi
       return 0
     fi
     sleep 0.05
@@ -143,6 +170,21 @@ expect_exit() {
 }
 
 still_running() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Waits, without a connection of the test's own, until the program holds a socket: its first
+# connection to the server (until then the program is the only one that can reach the server).
+# It looks every few milliseconds, with the shell's own tests, so that a test can act at once.
+wait_connected() {
+  local i fd
+  for i in $(seq 2000); do
+    for fd in /proc/"$GAME_PID"/fd/*; do
+      [ -S "$fd" ] && return 0
+    done
+    if ! still_running; then wait_exit 1; fail "the program ended with status $EXIT_STATUS before it connected"; fi
+    sleep 0.005
+  done
+  fail "the program made no connection"
+}
 
 # Finds the program's top-level window (its pid's window with a GL drawable: the one freeglut made).
 wait_window() {

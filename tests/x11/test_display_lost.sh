@@ -51,3 +51,26 @@ for case in "${cases[@]}"; do
   stop_x
   rm -rf "$WORK/game"
 done
+
+# stderr a pipe that takes nothing: full, its reader never reading, or its reader gone. The line is
+# lost, never the end: status 1 as above.
+for pipe in full gone; do
+  start_x
+  mkfifo "$WORK/stderr"
+  sleep 600 <"$WORK/stderr" &  # the reader, which reads nothing
+  reader=$!
+  [ "$pipe" = full ] && head -c 65536 /dev/zero >"$WORK/stderr"  # a pipe's whole capacity
+  GAME_STDERR=$WORK/stderr start_game
+  wait_window
+  wait_game_title || fail "stderr $pipe: title '$(window_title)'"
+  if [ "$pipe" = gone ]; then
+    kill "$reader"
+    wait "$reader" 2>/dev/null || true
+  fi
+  kill -KILL "$XVFB_PID"
+  expect_exit 1 2 "stderr $pipe"
+  kill "$reader" 2>/dev/null || true
+  wait "$reader" 2>/dev/null || true
+  stop_x
+  rm -rf "$WORK/game" "$WORK/stderr"
+done

@@ -10,9 +10,10 @@ wait_window
 wait_game_title || fail "title '$(window_title)'"
 
 # The first start makes the high-score file and comes up full screen with square pixels:
-# 640 x 480 scaled 1.5 to 960 x 720, with 160 black columns at each side.
+# 640 x 480 scaled 1.5 to 960 x 720, with 160 black columns at each side. The game makes the file
+# before it asks for the display mode, so once the window is full screen the file is there.
+wait_size "${SCREEN_W}x${SCREEN_H}" 5
 [ -f "$WORK/game/Morvale.top" ] || fail "no high-score file beside the program"
-wait_size "${SCREEN_W}x${SCREEN_H}" 3
 sleep 0.5
 screenshot "$WORK/square.png"
 check_palette_only "$WORK/square.png"
