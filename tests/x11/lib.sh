@@ -302,3 +302,99 @@ check_palette_only() {
 
 # "#RRGGBB" of one pixel of a PNG.
 pixel() { convert "$1" -depth 8 -format "%[hex:p{$2,$3}]" info:- | sed 's/^/#/' | cut -c1-7; }
+
+# ---- The board, as the 640 x 480 window shows it ----
+
+BALL_COLOURS=" #0000AA #00AA00 #AA0000 #5555FF #55FFFF #FF55FF #FFFF55 "
+
+# Reads the board from a screenshot into board[c,r]: the colour at the centre (40c+140, 40r+60) of
+# each cell, its ball's colour.
+declare -A board
+read_board() {
+  local format= c r i=0 colours
+  for r in $(seq 8); do
+    for c in $(seq 8); do format+="%[hex:p{$((40 * c + 140)),$((40 * r + 60))}] "; done
+  done
+  read -r -a colours <<<"$(convert "$1" -depth 8 -format "$format" info:-)"
+  [ "${#colours[@]}" = 64 ] || fail "cannot read the board from $1"
+  for r in $(seq 8); do
+    for c in $(seq 8); do
+      board[$c,$r]="#${colours[i]:0:6}"
+      i=$((i + 1))
+    done
+  done
+}
+
+cell_colour() {
+  if [ "$1" -ge 1 ] && [ "$1" -le 8 ] && [ "$2" -ge 1 ] && [ "$2" -le 8 ]; then echo "${board[$1,$2]}"; else echo none; fi
+}
+
+# True when cell (c, r) lies on a line of three or more in board as it stands.
+on_line() {
+  local c=$1 r=$2 k=${board[$1,$2]} n i
+  n=1; for i in 1 2; do [ "$(cell_colour $((c - i)) "$r")" = "$k" ] && n=$((n + 1)) || break; done
+  for i in 1 2; do [ "$(cell_colour $((c + i)) "$r")" = "$k" ] && n=$((n + 1)) || break; done
+  [ $n -ge 3 ] && return 0
+  n=1; for i in 1 2; do [ "$(cell_colour "$c" $((r - i)))" = "$k" ] && n=$((n + 1)) || break; done
+  for i in 1 2; do [ "$(cell_colour "$c" $((r + i)))" = "$k" ] && n=$((n + 1)) || break; done
+  [ $n -ge 3 ]
+}
+
+# Waits up to $1 seconds until the window shows a settled board (a ball in every cell, no line:
+# the set-up is done) and leaves it in board.
+wait_board() {
+  local end=$((SECONDS + $1)) c r settled
+  while :; do
+    screenshot "$WORK/board.png"
+    read_board "$WORK/board.png"
+    settled=1
+    for r in $(seq 8); do
+      for c in $(seq 8); do
+        case $BALL_COLOURS in *" ${board[$c,$r]} "*) ;; *) settled= ;; esac
+      done
+    done
+    if [ -n "$settled" ]; then
+      for r in $(seq 8); do
+        for c in $(seq 8); do on_line "$c" "$r" && settled=; done
+      done
+    fi
+    [ -n "$settled" ] && return 0
+    [ $SECONDS -ge $end ] && fail "no settled board after $1 s"
+    sleep 0.1
+  done
+}
+
+# Sets SWAP to "c r": the first pair of side neighbours (c, r) and (c+1, r) whose exchange makes no line.
+no_line_swap() {
+  local c r a b
+  SWAP=
+  for r in $(seq 8); do
+    for c in $(seq 7); do
+      a=${board[$c,$r]} b=${board[$((c + 1)),$r]}
+      board[$c,$r]=$b board[$((c + 1)),$r]=$a
+      if ! on_line "$c" "$r" && ! on_line $((c + 1)) "$r"; then SWAP="$c $r"; fi
+      board[$c,$r]=$a board[$((c + 1)),$r]=$b
+      [ -n "$SWAP" ] && return 0
+    done
+  done
+  fail "no swap without a line on this board"
+}
+
+click_cell() {
+  xdotool mousemove --window "$GAME_WINDOW" $((40 * $1 + 140)) $((40 * $2 + 60))
+  sleep 0.1
+  xdotool click 1
+  sleep 0.2
+}
+
+# Waits up to $1 seconds until the window shows the game-over box: its black and white edges.
+wait_game_over_box() {
+  local end=$((SECONDS + $1)) edge inside
+  while :; do
+    screenshot "$WORK/over.png"
+    read -r edge inside <<<"$(convert "$WORK/over.png" -depth 8 -format '%[hex:p{270,240}] %[hex:p{271,240}]' info:-)"
+    [ "${edge:0:6} ${inside:0:6}" = "000000 FFFFFF" ] && return 0
+    [ $SECONDS -ge $end ] && fail "no game-over box after $1 s"
+    sleep 0.1
+  done
+}

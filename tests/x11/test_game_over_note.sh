@@ -14,52 +14,13 @@ focus_window
 wait_size "${SCREEN_W}x${SCREEN_H}" 3
 xdotool key F1 F1
 wait_size 640x480 3
-sleep 1.5  # the first board's set-up and its first presentation
-
-screenshot "$WORK/board.png"
-# The colour of each ball, read at its centre (40c+140, 40r+60), into board[c,r].
-declare -A board
-for r in $(seq 8); do
-  for c in $(seq 8); do
-    board[$c,$r]=$(pixel "$WORK/board.png" $((40 * c + 140)) $((40 * r + 60)))
-  done
-done
-colour() { [ "$1" -ge 1 ] && [ "$1" -le 8 ] && [ "$2" -ge 1 ] && [ "$2" -le 8 ] && echo "${board[$1,$2]}" || echo none; }
-
-# True when cell (c, r) lies on a line of three or more in the board as it stands.
-on_line() {
-  local c=$1 r=$2 k=${board[$1,$2]} n i
-  n=1; for i in 1 2; do [ "$(colour $((c - i)) "$r")" = "$k" ] && n=$((n + 1)) || break; done
-  for i in 1 2; do [ "$(colour $((c + i)) "$r")" = "$k" ] && n=$((n + 1)) || break; done
-  [ $n -ge 3 ] && return 0
-  n=1; for i in 1 2; do [ "$(colour "$c" $((r - i)))" = "$k" ] && n=$((n + 1)) || break; done
-  for i in 1 2; do [ "$(colour "$c" $((r + i)))" = "$k" ] && n=$((n + 1)) || break; done
-  [ $n -ge 3 ]
-}
-
-# The first pair of side neighbours whose exchange makes no line.
-pick=
-for r in $(seq 8); do
-  for c in $(seq 7); do
-    a=${board[$c,$r]} b=${board[$((c + 1)),$r]}
-    board[$c,$r]=$b board[$((c + 1)),$r]=$a
-    if ! on_line "$c" "$r" && ! on_line $((c + 1)) "$r"; then pick="$c $r"; fi
-    board[$c,$r]=$a board[$((c + 1)),$r]=$b
-    [ -n "$pick" ] && break 2
-  done
-done
-[ -n "$pick" ] || fail "no swap without a line on this board"
-read -r c r <<<"$pick"
-
-click_cell() {
-  xdotool mousemove --window "$GAME_WINDOW" $((40 * $1 + 140)) $((40 * $2 + 60))
-  sleep 0.1
-  xdotool click 1
-  sleep 0.2
-}
+wait_board 10
+no_line_swap
+read -r c r <<<"$SWAP"
 click_cell "$c" "$r"
 click_cell $((c + 1)) "$r"
-sleep 3  # the 0.5 s wait, the swap's animation, the game-over box and the note
+wait_game_over_box 10
+sleep 1  # the note, 0.43 s, queued as the box is shown, plays out before Esc ends the program
 screenshot "$WORK/game_over.png"
 check_palette_only "$WORK/game_over.png"
 xdotool key Escape
