@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,17 +29,39 @@ namespace {
 constexpr const char* kConnectionLost = "the connection to the X display was lost";
 
 std::atomic<bool> g_ending{false};
-std::atomic<int> g_guarded_connection{-1};  // while the window is made
+std::atomic<bool> g_making_window{false};
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 struct sigaction g_previous[std::size(kFaultSignals)];
 
-// Async-signal-safe: the server closed the connection (or reset it).
-bool connection_lost(int fd) {
-  if (fd < 0) return false;
-  char byte = 0;
-  const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+constexpr int kHighestFd = 1023;
+
+// Async-signal-safe: a connected stream socket of the process (each one an X connection) that the
+// server has closed or reset.
+bool a_connection_closed() {
+  for (int fd = 3; fd <= kHighestFd; ++fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+    int type = 0;
+    socklen_t length = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) continue;
+    char byte = 0;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno == ECONNRESET)) return true;
+  }
+  return false;
+}
+
+// Async-signal-safe. A killed server's connections close one after another, so the one that failed
+// may be closed a moment before the others: they are given a tenth of a second.
+bool display_lost_while_making_window() {
+  if (!g_making_window.load()) return false;
+  for (int i = 0; i < 10; ++i) {
+    if (a_connection_closed()) return true;
+    const timespec pause{0, 10'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+  return false;
 }
 
 // Several connections (window, keys, a report box) can notice the loss at once: one line, one end.
@@ -59,7 +83,7 @@ void on_glut_warning(const char* format, va_list args) {
 
 void on_fault(int signal, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  if (connection_lost(g_guarded_connection.load())) end_for_display_failure(kConnectionLost);
+  if (display_lost_while_making_window()) end_for_display_failure(kConnectionLost);
 
   for (size_t i = 0; i < std::size(kFaultSignals); ++i)
     if (kFaultSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
@@ -77,7 +101,7 @@ void end_for_display_failure(const char* why) {
   }
   remove_unfinished_rewrite();  // the table file keeps its previous content, whole
   // A display lost while the window is made shows as whatever failed next (no GLX, say).
-  write_stderr_line(connection_lost(g_guarded_connection.load()) ? kConnectionLost : why);
+  write_stderr_line(why != kConnectionLost && display_lost_while_making_window() ? kConnectionLost : why);
   ::_exit(1);
 }
 
@@ -90,8 +114,8 @@ void install_display_failure_handlers() {
 
 void ignore_x_errors() { XSetErrorHandler(on_x_error); }
 
-void guard_window_making(int connection) {
-  g_guarded_connection.store(connection);
+void guard_window_making() {
+  g_making_window.store(true);
   struct sigaction action {};
   action.sa_sigaction = on_fault;
   action.sa_flags = SA_SIGINFO;
@@ -101,7 +125,7 @@ void guard_window_making(int connection) {
 
 void end_window_making_guard() {
   for (size_t i = 0; i < std::size(kFaultSignals); ++i) sigaction(kFaultSignals[i], &g_previous[i], nullptr);
-  g_guarded_connection.store(-1);
+  g_making_window.store(false);
 }
 
 }  // namespace dovrin

@@ -14,9 +14,9 @@ void ignore_x_errors();
 [[noreturn]] void end_for_display_failure(const char* why);
 
 // Initial thread, around the making of the window. Mesa's GLX reads the replies of a connection
-// that broke without checking them, and faults: a fault meanwhile, while the connection with file
-// descriptor `connection` no longer answers, ends as a lost display; any other goes on as it was.
-void guard_window_making(int connection);
+// that broke without checking them, and faults: a fault meanwhile, while one of the program's
+// connections to the server is closed, ends as a lost display; any other goes on as it was.
+void guard_window_making();
 void end_window_making_guard();
 
 }  // namespace dovrin

@@ -170,7 +170,7 @@ void X11Host::run_window(int argc, char** argv) {
   // no other client reset just as freeglut connects. The key reader's, opened first, stays open;
   // freeglut's own failures end the program through the display-failure handlers main installed.
   Display* keys_display = open_first_connection();
-  guard_window_making(ConnectionNumber(keys_display));
+  guard_window_making();
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE);
   if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE))
