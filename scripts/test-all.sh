@@ -37,8 +37,8 @@ run_build() {
   cmake -S . -B "$dir" -DDOVRIN_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
 }
-# The real program under a sanitizer: start and close, a whole game, error reports (one unseen), the display lost
-# under it and while the window is made.
+# The real program under a sanitizer: start and close, a whole game, error reports (one unseen),
+# the display lost under it and while the window is made.
 sanitized_window_tests='^x11_test_(close|e2e_game|error_box|report_at_start|display_lost|display_dies_at_start|report_unseen)$'
 
 run_build build/test-plain
