@@ -294,9 +294,13 @@ screenshot() {
 
 # Fails unless every pixel of the PNG is one of the 16 palette colours.
 check_palette_only() {
-  local png=$1 bad
-  bad=$(convert "$png" -alpha off -unique-colors -depth 8 txt:- | awk 'NR > 1 {print toupper($3)}' |
-    grep -v -x -E '#(000000|0000AA|00AA00|00AAAA|AA0000|AA00AA|AA5500|AAAAAA|555555|5555FF|55FF55|55FFFF|FF5555|FF55FF|FFFF55|FFFFFF)' || true)
+  local png=$1 colours bad
+  colours=$(convert "$png" -alpha off -unique-colors -depth 8 txt:-) || fail "cannot read the colours of $png"
+  [ -n "$colours" ] || fail "no colours in $png"
+  # grep's "nothing left" is the good case; only its errors (status 2) fail here.
+  bad=$(awk 'NR > 1 {print toupper($3)}' <<<"$colours" |
+    grep -v -x -E '#(000000|0000AA|00AA00|00AAAA|AA0000|AA00AA|AA5500|AAAAAA|555555|5555FF|55FF55|55FFFF|FF5555|FF55FF|FFFF55|FFFFFF)') ||
+    [ $? = 1 ] || fail "cannot check the colours of $png"
   [ -z "$bad" ] || fail "$png holds colours outside the palette: $(echo $bad | head -c 200)"
 }
 
