@@ -1,12 +1,15 @@
-// test_x11_host.cpp -- the X11 host's pieces that need no display: key translation, frame hand-over.
+// test_x11_host.cpp -- the X11 host's pieces that need no display: keys, frame hand-over, stderr lines.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "platform/host_x11/x11_host.h"
 #include "platform/host_x11/x11_keys.h"
+#include "platform/host_x11/x11_stderr.h"
 
 namespace dovrin {
 namespace {
@@ -86,6 +89,33 @@ TEST(X11Frames, TheReaderSeesOnlyWholeFramesAndTheNewestWins) {
   }
   writer.join();
   EXPECT_EQ(last, kFrames - 1);
+}
+
+// What one write_stderr_line puts into a pipe standing in for stderr.
+std::string stderr_line_of(std::string_view text) {
+  int ends[2];
+  if (pipe(ends) != 0) return "(no pipe)";
+  const int saved = dup(STDERR_FILENO);
+  dup2(ends[1], STDERR_FILENO);
+  write_stderr_line(text);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  close(ends[1]);
+  std::string got(1024, '\0');
+  const ssize_t n = read(ends[0], got.data(), got.size());
+  close(ends[0]);
+  got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return got;
+}
+
+TEST(X11Stderr, AnUnseenReportIsOneLineAndALongReasonStillEndsItsLine) {
+  const std::string report =
+      box_as_line("Unhandled Error #75", "Line: 217 (in main module)\nPath/File access error\nContinue?");
+  EXPECT_EQ(report, "Unhandled Error #75, Line: 217 (in main module), Path/File access error, Continue?");
+  EXPECT_EQ(stderr_line_of(report), "dovrin: " + report + "\n");
+  const std::string cut = stderr_line_of(std::string(2000, 'x'));
+  EXPECT_EQ(cut.size(), 512u);
+  EXPECT_EQ(cut.back(), '\n');
 }
 
 }  // namespace
