@@ -27,7 +27,8 @@ void write_without_waiting(const char* bytes, size_t length) {
   // A pipe whose reader has gone refuses the open: the line is lost, as it would be anyway.
   const int fd = ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
-  [[maybe_unused]] const ssize_t written = ::write(fd, bytes, length);  // short of PIPE_BUF: whole or not at all
+  // Shorter than PIPE_BUF: written whole, or not at all.
+  [[maybe_unused]] const ssize_t written = ::write(fd, bytes, length);
   ::close(fd);
 }
 

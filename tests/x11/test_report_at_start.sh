@@ -27,7 +27,8 @@ for case in "${cases[@]}"; do
   wait_window
   wait_size 640x480 5  # mapped, and resized by its first frame
   transient=$(xprop -id "$box" WM_TRANSIENT_FOR) || fail "$case: xprop failed"
-  [ "${transient##* }" = "$(printf '0x%x' "$GAME_WINDOW")" ] || fail "$case: the box is not the window's transient: $transient"
+  [ "${transient##* }" = "$(printf '0x%x' "$GAME_WINDOW")" ] ||
+    fail "$case: the box is not the window's transient: $transient"
   screenshot "$WORK/behind.png"
   # The top rows: a window manager stands the box over the middle of the window.
   colours=$(convert "$WORK/behind.png" -crop 640x150+0+0 +repage -alpha off -unique-colors -depth 8 txt:- |
