@@ -1,10 +1,7 @@
 // main.cpp -- the program's entry: sound, the program's folder, the game's thread, housekeeping, window.
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -17,34 +14,13 @@
 #include "platform/host_x11/x11_host.h"
 #include "platform/host_x11/x11_stderr.h"
 #include "platform/platform.h"
+#include "platform/process_start.h"
 #include "platform/timing.h"
 
 namespace {
 
 using dovrin::Platform;
 using dovrin::ProgramEnd;
-
-// Before any thread or file: a closed fd 0, 1 or 2 would be handed to the next open, and the
-// one-line reports written to stderr would then land in that file (the table, say).
-void hold_standard_fds() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int null_fd = open("/dev/null", O_RDWR);
-    if (null_fd < 0) _exit(1);
-    if (null_fd != fd) {
-      dup2(null_fd, fd);
-      close(null_fd);
-    }
-  }
-}
-
-// Before any thread, so that every thread inherits them: a file-size limit must fail the write
-// (reported as a full disk is) instead of killing the program, and a stderr whose reader has gone
-// must cost the line, never the exit status.
-void ignore_write_signals() {
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
-}
 
 // The game's files are named relative to the folder that holds the program (or the current one,
 // when that folder cannot be entered).
@@ -97,8 +73,8 @@ const char* audio_failure(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  hold_standard_fds();
-  ignore_write_signals();
+  dovrin::hold_standard_fds();
+  dovrin::ignore_write_signals();
   // Before any thread: a report box at start-up can meet a lost display before the window is made.
   dovrin::install_display_failure_handlers();
   // Never destroyed: the process ends by _exit while threads still use them, and no library's

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/host_headless/headless_host.h"
 #include "platform/platform.h"
+#include "platform/process_start.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/temp_current_dir.h"
@@ -224,9 +224,9 @@ TEST_F(FilesTest, FailedWriteVoidsTheRewriteLaterWritesStillTry) {
   write_file("t", "old\r\n");
   const std::string complaints = testing::in_child([&] {
     std::string out;
-    // The failing write: a file-size limit, with SIGXFSZ ignored as the program ignores it from its
-    // start. That the program does is checked on the real program (tests/x11/test_file_size_limit.sh).
-    ::signal(SIGXFSZ, SIG_IGN);
+    // The failing write: a file-size limit, under the program's own signal settings (a limit would
+    // otherwise kill the process).
+    ignore_write_signals();
     const rlimit limit{8, 8};  // writes past 8 bytes fail with EFBIG
     ::setrlimit(RLIMIT_FSIZE, &limit);
     p.open_file("t", FileMode::Output, 1);
