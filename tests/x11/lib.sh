@@ -391,6 +391,18 @@ click_cell() {
   sleep 0.2
 }
 
+# Waits for a settled board and makes the first swap that removes nothing: the game is over once
+# the window shows the box (waited for up to $1 seconds).
+lose_game() {
+  local c r
+  wait_board "$1"
+  no_line_swap
+  read -r c r <<<"$SWAP"
+  click_cell "$c" "$r"
+  click_cell $((c + 1)) "$r"
+  wait_game_over_box "$1"
+}
+
 # Waits up to $1 seconds until the window shows the game-over box: its black and white edges.
 wait_game_over_box() {
   local end=$((SECONDS + $1)) edge inside

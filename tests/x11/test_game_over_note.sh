@@ -14,13 +14,17 @@ focus_window
 wait_size "${SCREEN_W}x${SCREEN_H}" 3
 xdotool key F1 F1
 wait_size 640x480 3
-wait_board 10
-no_line_swap
-read -r c r <<<"$SWAP"
-click_cell "$c" "$r"
-click_cell $((c + 1)) "$r"
-wait_game_over_box 10
-sleep 1  # the note, 0.43 s, queued as the box is shown, plays out before Esc ends the program
+lose_game 10
+# The note, 0.43 s, queued as the box is shown, plays out before Esc ends the program.
+note_played() {
+  "$WAVE_NOTE" "$WORK/out.wav" >"$WORK/note.txt" || true  # the file is still being written
+  grep -q -x "sounding_frames 18901" "$WORK/note.txt"
+}
+end=$((SECONDS + 10))
+until note_played; do
+  [ $SECONDS -ge $end ] && fail "the note did not play out within 10 s: $(tr "\n" ";" <"$WORK/note.txt")"
+  sleep 0.1
+done
 screenshot "$WORK/game_over.png"
 check_palette_only "$WORK/game_over.png"
 xdotool key Escape

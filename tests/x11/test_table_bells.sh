@@ -28,12 +28,7 @@ cp "$WORK/game/Morvale.top" "$WORK/table.before"
 start_game
 wait_window
 wait_size 640x480 5
-wait_board 10
-no_line_swap
-read -r c r <<<"$SWAP"
-click_cell "$c" "$r"
-click_cell $((c + 1)) "$r"
-wait_game_over_box 10
+lose_game 10
 # Inside the box: a score of 0 reaches no rank, so the table is drawn at once, bells and all.
 xdotool mousemove --window "$GAME_WINDOW" 320 240 click 1
 wait_idle 10
