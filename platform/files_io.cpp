@@ -2,11 +2,9 @@
 #include "platform/files_io.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "platform/steps.h"
 
@@ -25,34 +23,6 @@ bool wait_ready(int fd, short events, const Steps& steps) {
   }
 }
 
-// Keeps SIGPIPE from this thread while it writes, so that a reader that left gives EPIPE instead of
-// ending the program; a SIGPIPE the write raised is taken back.
-class NoPipeSignal {
- public:
-  NoPipeSignal() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    was_pending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-    ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~NoPipeSignal() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  NoPipeSignal(const NoPipeSignal&) = delete;
-  NoPipeSignal& operator=(const NoPipeSignal&) = delete;
-
-  void take_back() {
-    if (was_pending_) return;
-    const int saved = errno;
-    const timespec now{};
-    ::sigtimedwait(&pipe_, nullptr, &now);
-    errno = saved;
-  }
-
- private:
-  sigset_t pipe_{}, old_{};
-  bool was_pending_ = false;
-};
-
 }  // namespace
 
 long read_waiting(int fd, unsigned char* buffer, size_t size, const Steps& steps) {
@@ -69,7 +39,6 @@ long read_waiting(int fd, unsigned char* buffer, size_t size, const Steps& steps
 }
 
 int write_waiting(int fd, std::string_view bytes, const Steps& steps) {
-  NoPipeSignal no_signal;
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -83,9 +52,7 @@ int write_waiting(int fd, std::string_view bytes, const Steps& steps) {
       if (!wait_ready(fd, POLLOUT, steps)) return EINTR;
       continue;
     }
-    const int err = errno;
-    if (err == EPIPE) no_signal.take_back();
-    return err;
+    return errno;
   }
   return 0;
 }

@@ -17,7 +17,7 @@ inline constexpr int kWaitSliceMs = 9;
 // file) or -errno; -EINTR once the program began ending, whether it waited or not.
 long read_waiting(int fd, unsigned char* buffer, size_t size, const Steps& steps);
 // Every byte in order, waiting as above while a pipe is full. 0 or the errno of the failure; a reader
-// that went away gives EPIPE, never a signal.
+// that went away gives EPIPE, as the process ignores SIGPIPE (ignore_write_signals).
 int write_waiting(int fd, std::string_view bytes, const Steps& steps);
 // Every byte of a regular file, at the file position or at `offset`. 0 or the errno of the failure.
 int write_all(int fd, std::string_view bytes);

@@ -34,6 +34,7 @@
 #include "platform/files.h"
 #include "platform/host_headless/headless_host.h"
 #include "platform/platform.h"
+#include "platform/process_start.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/headless_game.h"
@@ -146,6 +147,10 @@ struct Folder : ::testing::Test {
   int reader = -1;                      // the read end of a FIFO table
   std::vector<int> held;                // descriptors kept open (with their locks) until the end
   void (*then)(Folder&) = nullptr;       // more to check once the row's facts are checked
+
+  // Under the program's own signal settings: a reader that leaves a FIFO table, or a file-size
+  // limit, fails the write instead of ending the process.
+  void SetUp() override { ignore_write_signals(); }
 
   void TearDown() override {
     fs::current_path(dir.path());  // out of any mount below it

@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "platform/host_headless/real_clock_host.h"
 #include "platform/platform.h"
+#include "platform/process_start.h"
 #include "support/temp_current_dir.h"
 
 namespace dovrin {
@@ -87,6 +88,7 @@ struct FifoTable : ::testing::Test {
   int other_end = -1;
 
   void SetUp() override {
+    ignore_write_signals();  // as the program: a write stuck when the test gives up fails, nothing more
     ASSERT_EQ(::mkfifo("Morvale.top", 0600), 0);
     other_end = ::open("Morvale.top", O_RDWR | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(other_end, 0);
