@@ -145,27 +145,27 @@ start_game() {
 }
 
 # Sets EXIT_STATUS once the program ends within $1 seconds; fails when it is still running, and
-# when it crashed (a signal, see crash_signal) whatever the test expects.
+# when it crashed (a signal, see crash_signal) whatever the test expects. $2 names the case.
 # (Not to be called in a subshell: only this shell can wait for the program.)
 EXIT_STATUS=
 wait_exit() {
-  local limit=$1 i signal
+  local limit=$1 what=${2:-the program} i signal
   for i in $(seq $((limit * 20))); do
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
       EXIT_STATUS=0
       wait "$GAME_PID" || EXIT_STATUS=$?
       GAME_PID=
-      if signal=$(crash_signal "$EXIT_STATUS"); then fail "the program crashed: $signal (status $EXIT_STATUS)"; fi
+      if signal=$(crash_signal "$EXIT_STATUS"); then fail "$what: the program crashed: $signal (status $EXIT_STATUS)"; fi
       return 0
     fi
     sleep 0.05
   done
-  fail "the program still runs after ${limit} s"
+  fail "$what: the program still runs after ${limit} s"
 }
 
 # Fails unless the program ends within $2 seconds with status $1.
 expect_exit() {
-  wait_exit "$2"
+  wait_exit "$2" "${3:-}"
   [ "$EXIT_STATUS" = "$1" ] || fail "${3:-the program} ended with status $EXIT_STATUS, expected $1"
 }
 
@@ -269,17 +269,18 @@ wait_game_title() {
 # Gives window $1 (the game's when none is given) the keyboard focus and waits until it has it, so
 # that the keys sent next reach it also on a loaded machine.
 focus_window() {
-  local id=${1:-$GAME_WINDOW} i
-  for i in $(seq 50); do
+  local id=${1:-$GAME_WINDOW} end=$((SECONDS + 15)) focus=
+  while :; do
     if [ -n "$WM_PID" ]; then
-      timeout 5 xdotool windowactivate --sync "$id" 2>/dev/null || timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || true
+      timeout 2 xdotool windowactivate --sync "$id" 2>/dev/null || timeout 2 xdotool windowfocus --sync "$id" 2>/dev/null || true
     else
-      timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || true
+      timeout 2 xdotool windowfocus --sync "$id" 2>/dev/null || true
     fi
-    [ "$(xdotool getwindowfocus -f 2>/dev/null || true)" = "$id" ] && return 0
+    focus=$(xdotool getwindowfocus -f 2>/dev/null || true)
+    [ "$focus" = "$id" ] && return 0
+    [ $SECONDS -ge $end ] && fail "window $id did not get the focus within 15 s (window $focus has it)"
     sleep 0.1
   done
-  fail "window $id did not get the focus"
 }
 
 # Screenshot of the window's inside, as PNG. A program that has ended fails the test at once,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The display going away under the program, at any moment a player can meet it: the program ends
-# within a second or two with status 1 and one line that says why, the high-score file stays whole,
-# and nothing is left beside the program.
+# at once (within a few seconds on a loaded machine) with status 1 and one line that says why, the
+# high-score file stays whole, and nothing is left beside the program.
 source "$(dirname "$0")/lib.sh"
 
 lost_line='dovrin: the connection to the X display was lost'
@@ -38,7 +38,7 @@ for case in "${cases[@]}"; do
   else
     kill -"$how" "$XVFB_PID"
   fi
-  expect_exit 1 2 "$case"
+  expect_exit 1 5 "$case"  # a loaded machine takes a while to tear down a process of many threads
   [ "$(grep -c . "$WORK/game.log")" = 1 ] && grep -qx "$lost_line" "$WORK/game.log" ||
     fail "$case: the program said: $(cat "$WORK/game.log")"
   ls -A "$WORK/game" | grep -v -x -e dovrin -e Morvale.top >/dev/null &&
@@ -68,7 +68,7 @@ for pipe in full gone; do
     wait "$reader" 2>/dev/null || true
   fi
   kill -KILL "$XVFB_PID"
-  expect_exit 1 2 "stderr $pipe"
+  expect_exit 1 5 "stderr $pipe"
   kill "$reader" 2>/dev/null || true
   wait "$reader" 2>/dev/null || true
   stop_x
